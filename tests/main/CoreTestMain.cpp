@@ -1,3 +1,5 @@
+// Test programs for core code run on a QCoreApplication, so Qt's event loop,
+// timers and networking are available.
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
