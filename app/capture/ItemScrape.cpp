@@ -1,0 +1,83 @@
+#include "ItemScrape.h"
+
+#include "ItemPageAddress.h"
+#include "TextCut.h"
+
+using namespace TextCut;
+
+namespace
+{
+constexpr Qt::CaseSensitivity kExact = Qt::CaseSensitive;
+constexpr Qt::CaseSensitivity kAnyCase = Qt::CaseInsensitive;
+
+// The end text follows "Ends" in the page title and closes with the first ")":
+// a date, a blank, a time of day, a blank and a zone abbreviation.
+void cutEnd(const QString& page, ItemPageCuts& cuts)
+{
+    const QString beforeParenthesis = Head(page, QStringLiteral(")"), kExact);
+    const QString end = trimLeadingBlanks(Tail(beforeParenthesis, QStringLiteral("Ends"), 4, kExact));
+    const qsizetype firstBlank = end.indexOf(QLatin1Char(' ')) + 1;
+    const qsizetype secondBlank = end.indexOf(QLatin1Char(' '), firstBlank) + 1;
+    if (firstBlank == 0 || secondBlank == 0) {
+        raiseInvalidCall();
+    }
+    cuts.endsRaw = end;
+    cuts.dateText = end.left(firstBlank - 1);
+    cuts.timeText = end.mid(firstBlank - 1, secondBlank - firstBlank);
+    cuts.zone = end.mid(secondBlank);
+}
+
+// The amount in the maximum-bid form: after the first "$" past "maxbid",
+// up to "</B>" and any tag before it.
+QString cutPageAmount(const QString& page)
+{
+    const QString form = Tail(page, QStringLiteral("Your maximum bid:"), 18, kAnyCase);
+    const QString field = Tail(form, QStringLiteral("maxbid"), 11, kAnyCase);
+    QString amount = Head(Tail(field, QStringLiteral("$"), 1, kAnyCase), QStringLiteral("</B>"), kAnyCase);
+    if (amount.contains(QLatin1Char('<'))) {
+        amount = Head(amount, QStringLiteral("<"), kExact);
+    }
+    return trimBlanks(amount);
+}
+
+// The current bid runs from the blank before the "$" after "US" to "<font";
+// the "$" stays.
+QString cutCurrentBid(const QString& page)
+{
+    QString bid = trimBlanks(Head(Tail(page, QStringLiteral("US $"), 2, kAnyCase), QStringLiteral("<font"), kAnyCase));
+    if (bid.contains(QLatin1Char('<'))) {
+        bid = Head(bid, QStringLiteral("<"), kExact);
+    }
+    return bid;
+}
+
+// The high bidder is the text of the link after "ReturnUserEmail", searched
+// in the bid history up to its first "userid".
+QString cutBidder(const QString& page)
+{
+    const QString history = Tail(page, QStringLiteral("History:"), 1, kAnyCase);
+    if (!page.contains(QLatin1String("High bidder:"), kAnyCase)) {
+        return QStringLiteral("N/A");
+    }
+    const qsizetype userId = history.indexOf(QLatin1String("userid"), 0, kAnyCase) + 1;
+    const QString link = Tail(history.left(userId), QStringLiteral("ReturnUserEmail"), 2, kAnyCase);
+    return trimBlanks(Tail(Head(link, QStringLiteral("</"), kAnyCase), QStringLiteral(">"), 1, kAnyCase));
+}
+
+// The item title starts after ") - " in the page title.
+QString cutTitle(const QString& page)
+{
+    return trimBlanks(Head(Tail(page, QStringLiteral(")"), 3, kExact), QStringLiteral("</title>"), kExact));
+}
+} // namespace
+
+ItemPageCuts cutItemPage(const QString& page)
+{
+    ItemPageCuts cuts;
+    cutEnd(page, cuts);
+    cuts.pageAmount = cutPageAmount(page);
+    cuts.currentBid = cutCurrentBid(page);
+    cuts.bidder = cutBidder(page);
+    cuts.title = cutTitle(page);
+    return cuts;
+}

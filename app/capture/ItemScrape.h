@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+// What an item page tells about an auction.
+struct ItemData {
+    QString title;
+    double ends = 0; // the end in local time, as a date value
+    QString currentBid; // as the page shows it, "$" included
+    QString bidder; // the high bidder's user ID, or "N/A"
+    QString pageAmount; // the amount cut from the maximum-bid area
+    QString endsRaw; // the end text as the page gives it, e.g. "Jul-17-04 10:00:00 PDT"
+    QString url; // the item's address
+};
+
+// The texts cut out of an item page, before any conversion.
+struct ItemPageCuts {
+    QString endsRaw;
+    QString dateText; // "Jul-17-04"
+    QString timeText; // " 10:00:00", with its leading blank
+    QString zone; // "PDT"
+    QString pageAmount;
+    QString currentBid;
+    QString bidder;
+    QString title;
+};
+
+// Cuts the texts out of an item page's HTML around its fixed markers (no HTML
+// parsing). Raises AppError 5 when a marker the cut needs is missing: no ")",
+// fewer than two blanks in the end text, no "</B>" in the maximum-bid area, no
+// "<font" after the current bid, no "</" after the high bidder's link (when
+// the page names a high bidder), no "</title>" after the first ")".
+ItemPageCuts cutItemPage(const QString& page);
