@@ -1,0 +1,24 @@
+#include "capture/ItemScrape.h"
+#include "core/AppError.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString page = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    try {
+        const ItemPageCuts cuts = cutItemPage(page);
+        // The end text splits into date, time (with its blank) and zone with nothing lost.
+        if (cuts.dateText + cuts.timeText + QLatin1Char(' ') + cuts.zone != cuts.endsRaw) {
+            __builtin_trap();
+        }
+    } catch (const AppError& error) {
+        if (error.number() != 5) {
+            __builtin_trap();
+        }
+    }
+    return 0;
+}
