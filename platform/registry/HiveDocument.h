@@ -17,7 +17,8 @@
 //
 // Names and string data are quoted; inside the quotes \\ \" \n \r \t stand for
 // those characters and \uXXXX for any other control character or a lone
-// surrogate, so every text round-trips. Lines starting with ";" are comments.
+// surrogate, so every text round-trips. Lines starting with ";" are comments
+// (read past, not kept).
 // A hex list may go on over several lines, each but the last ending in "\".
 class HiveDocument
 {
