@@ -201,3 +201,15 @@ TEST(DateFormat, MonthNames)
     EXPECT_EQ(convert(instance, QStringLiteral("MA-17-04")), "2004-03-17");
     EXPECT_EQ(convert(instance, QStringLiteral("de-17-04")), "2004-12-17");
 }
+
+TEST(DateFormat, ThePartCounterIsSixteenBit)
+{
+    // Every code-zero character in the third part stores the part again and
+    // counts it; the counter overflows after 32767 parts.
+    clsDateFormat instance;
+    instance.setMonthNames(kEnglishMonths);
+    EXPECT_EQ(convert(instance, QStringLiteral("Jul-17-04") + QString(32764, QChar(0)), QStringLiteral("m-d-y")),
+              "2004-07-17");
+    EXPECT_EQ(convert(instance, QStringLiteral("Aug-18-05") + QString(32765, QChar(0))),
+              "error 6: Unexpected end of string");
+}
