@@ -1,0 +1,75 @@
+#include "core/NumberText.h"
+#include "core/AppError.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+TEST(NumberText, WholeTextMustBeANumber)
+{
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {"17", 17.0},          {"04", 4.0},           {"  12 ", 12.0},
+        {"-3", -3.0},          {"+3", 3.0},           {"2.5", 2.5},
+        {".5", 0.5},           {"1.", 1.0},           {"1e3", 1000.0},
+        {"1E+2", 100.0},       {"25e-1", 2.5},        {"1d2", 100.0},
+        {"1D02", 100.0},       {"", std::nullopt},    {" ", std::nullopt},
+        {"Jul", std::nullopt}, {"1x", std::nullopt},  {"x1", std::nullopt},
+        {"1e", std::nullopt},  {"e5", std::nullopt},  {"1e2e", std::nullopt},
+        {".", std::nullopt},   {"1 2", std::nullopt}, {"--1", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NumberText::parseNumber(QString::fromLatin1(c.text)), c.value) << '"' << c.text << '"';
+    }
+}
+
+TEST(NumberText, LeadingValueReadsAsFarAsANumberGoes)
+{
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"Jul", 0.0},         {"", 0.0},    {"0", 0.0},  {"7x", 7.0},     {"07", 7.0},    {"12ab", 12.0},
+        {" 1 2\t3\n", 123.0}, {"-5", -5.0}, {"1e", 1.0}, {"1e2x", 100.0}, {"1d2", 100.0}, {"2.5.1", 2.5},
+        {"e5", 0.0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NumberText::leadingValue(QString::fromLatin1(c.text)), c.value) << '"' << c.text << '"';
+    }
+    EXPECT_TRUE(std::isinf(NumberText::leadingValue(QStringLiteral("9e999"))));
+}
+
+TEST(NumberText, HalvesRoundToTheEvenNumber)
+{
+    const double cases[][2] = {{2.5, 2.0}, {3.5, 4.0}, {-5.5, -6.0}, {-2.5, -2.0}, {0.5, 0.0},
+                               {1.5, 2.0}, {2.4, 2.0}, {2.6, 3.0},   {-4.0, -4.0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(NumberText::roundHalfEven(c[0]), c[1]) << c[0];
+    }
+}
+
+TEST(NumberText, SixteenBitConversionRaisesTypeMismatchAndOverflow)
+{
+    EXPECT_EQ(NumberText::toInt16(QStringLiteral("32767")), 32767);
+    EXPECT_EQ(NumberText::toInt16(QStringLiteral("-32768")), -32768);
+    EXPECT_EQ(NumberText::toInt16(QStringLiteral("2.5")), 2);
+    EXPECT_EQ(NumberText::toInt16(QStringLiteral("3e4")), 30000);
+    const struct {
+        const char* text;
+        int number;
+    } failures[] = {{"32768", 6}, {"-32769", 6}, {"32767.5", 6}, {"9e9", 6}, {"9e999", 6}, {"Jul", 13}, {"", 13}};
+    for (const auto& f : failures) {
+        try {
+            NumberText::toInt16(QString::fromLatin1(f.text));
+            ADD_FAILURE() << f.text << " converted";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), f.number) << f.text;
+            EXPECT_EQ(e.description(), f.number == 6 ? "Overflow" : "Type mismatch");
+        }
+    }
+    EXPECT_EQ(NumberText::toInt16(-32768.5), -32768);
+    EXPECT_THROW(NumberText::toInt16(std::nan("")), AppError);
+}

@@ -1,0 +1,36 @@
+#include "SelfRun.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+namespace
+{
+const QString kChildVariable = QStringLiteral("BIDLARK_SELF_RUN");
+}
+
+SelfRun::Result SelfRun::run(const QString& testName, const QProcessEnvironment& environment)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(environment);
+    env.insert(kChildVariable, QStringLiteral("1"));
+
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + testName});
+    Result result;
+    if (!child.waitForFinished(60000)) {
+        child.kill();
+        child.waitForFinished();
+        result.errors = QStringLiteral("child did not finish: ") + child.errorString();
+        return result;
+    }
+    result.exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+    result.output = QString::fromUtf8(child.readAllStandardOutput());
+    result.errors = QString::fromUtf8(child.readAllStandardError());
+    return result;
+}
+
+bool SelfRun::isChild()
+{
+    return qEnvironmentVariableIsSet("BIDLARK_SELF_RUN");
+}

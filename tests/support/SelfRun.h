@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+
+// Runs this test program again, in a child process, for one test: the way to
+// check behaviour that depends on the process environment (TZ, locale).
+// The child test calls SelfRun::isChild() and skips itself in a normal run.
+namespace SelfRun
+{
+
+struct Result {
+    int exitCode = -1;
+    QString output; // the child's standard output
+    QString errors; // its standard error
+};
+
+// Runs the test named testName ("Suite.Name") with environment added to this
+// process's environment; waits at most 60 s.
+Result run(const QString& testName, const QProcessEnvironment& environment);
+
+// True in a child started by run().
+bool isChild();
+
+} // namespace SelfRun
