@@ -1,5 +1,7 @@
 #include "ItemPageAddress.h"
 
+#include "core/MRegistry.h"
+
 namespace
 {
 // The base without trailing slashes, so a path can follow.
@@ -21,6 +23,13 @@ QString encodedItem(const QString& itemNumber)
 QString ItemPageAddress::defaultBase()
 {
     return QStringLiteral("https://cgi.ebay.com");
+}
+
+QString ItemPageAddress::base()
+{
+    const QString value = GetSettingString(QStringLiteral("Bidlark"), QStringLiteral("Services"),
+                                           QStringLiteral("ItemPageAddress"), defaultBase());
+    return value.trimmed().isEmpty() ? defaultBase() : value;
 }
 
 QUrl ItemPageAddress::pageUrl(const QString& base, const QString& itemNumber)

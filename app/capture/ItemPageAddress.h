@@ -11,6 +11,9 @@ namespace ItemPageAddress
 
 QString defaultBase(); // "https://cgi.ebay.com"
 
+// The setting's value, or the default when the setting is missing or empty.
+QString base();
+
 // The page fetched for an item number: base + "/ws/eBayISAPI.dll?ViewItem&item=" + item + "&rd=1".
 // The item number goes in percent-encoded, as it is user input.
 QUrl pageUrl(const QString& base, const QString& itemNumber);

@@ -1,5 +1,6 @@
 #include "ItemScrape.h"
 
+#include "AuctionEnd.h"
 #include "ItemPageAddress.h"
 #include "TextCut.h"
 
@@ -80,4 +81,18 @@ ItemPageCuts cutItemPage(const QString& page)
     cuts.bidder = cutBidder(page);
     cuts.title = cutTitle(page);
     return cuts;
+}
+
+ItemData scrapeItemPage(const QString& page, const QString& itemNumber, const QString& serviceBase)
+{
+    const ItemPageCuts cuts = cutItemPage(page);
+    ItemData item;
+    item.ends = auctionEndToLocal(cuts.dateText, cuts.timeText, cuts.zone);
+    item.title = cuts.title;
+    item.currentBid = cuts.currentBid;
+    item.bidder = cuts.bidder;
+    item.pageAmount = cuts.pageAmount;
+    item.endsRaw = cuts.endsRaw;
+    item.url = ItemPageAddress::bidUrl(serviceBase, itemNumber);
+    return item;
 }

@@ -31,3 +31,9 @@ struct ItemPageCuts {
 // "<font" after the current bid, no "</" after the high bidder's link (when
 // the page names a high bidder), no "</title>" after the first ")".
 ItemPageCuts cutItemPage(const QString& page);
+
+// Cuts the page and converts its end to local time; the item's address is
+// built on serviceBase. Raises the first failing step's AppError: the cuts'
+// error 5, then the date conversion's errors (0x80040201, 0x80040202, 13 for
+// a time that is not a time). Linear in the page's size.
+ItemData scrapeItemPage(const QString& page, const QString& itemNumber, const QString& serviceBase);

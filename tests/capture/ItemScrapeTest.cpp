@@ -1,7 +1,10 @@
 #include "capture/ItemScrape.h"
 #include "core/AppError.h"
+#include "core/GeneralDate.h"
 #include "support/ItemPageBuilder.h"
 #include "support/QtPrinters.h"
+#include "support/RaisedError.h"
+#include "support/ScopedTimeZone.h"
 #include "support/TestEbayServer.h"
 
 #include <gtest/gtest.h>
@@ -123,4 +126,59 @@ TEST(ItemScrape, ExactMarkersIgnoreOtherCases)
 
     // The high bidder needs "High bidder:" in any case; without it the page has none.
     EXPECT_EQ(cutItemPage(edited(fixture("normal"), "High bidder:", "Top bidder:")).bidder, "N/A");
+}
+
+namespace
+{
+// A computer on US Eastern time with daylight saving time in force: local bias 4 hours.
+const LocalTimeZone::Biases kEasternSummer{300, 0, -60, true};
+const QString kBase = QStringLiteral("https://cgi.ebay.com");
+} // namespace
+
+TEST(ItemScrape, ScrapeFillsTheItemWithTheEndInLocalTime)
+{
+    ScopedTimeZone zone(kEasternSummer);
+    const ItemData item = scrapeItemPage(fixture("normal"), QStringLiteral("3712345678"), kBase);
+    EXPECT_EQ(item.title, "Vintage Brass Ship Compass");
+    // 10:00 PDT (-7) on a computer 4 hours behind UTC.
+    EXPECT_EQ(GeneralDate::format(item.ends), "2004-07-17 13:00:00");
+    EXPECT_EQ(item.currentBid, "$12.50");
+    EXPECT_EQ(item.bidder, "compass_fan");
+    EXPECT_EQ(item.pageAmount, "13.00");
+    EXPECT_EQ(item.endsRaw, "Jul-17-04 10:00:00 PDT");
+    EXPECT_EQ(item.url, "https://cgi.ebay.com/ws/eBayISAPI.dll?ViewItem&category=4315&item=3712345678&rd=1");
+
+    const ItemData noBidder = scrapeItemPage(fixture("no-bidder"), QStringLiteral("3712340000"), kBase);
+    EXPECT_EQ(noBidder.bidder, "N/A");
+    EXPECT_EQ(GeneralDate::format(noBidder.ends), "2004-12-03 01:30:15"); // 21:30:15 PST (-8)
+    EXPECT_EQ(noBidder.title, "Ship Lantern, Red Glass");
+}
+
+TEST(ItemScrape, TheFirstFailingStepsErrorWins)
+{
+    ScopedTimeZone zone(kEasternSummer);
+    const QString page = fixture("normal");
+    const struct {
+        const char* name;
+        QString page;
+        const char* error;
+    } cases[] = {
+        {"empty page", QString(), "error 5: Invalid procedure call or argument"},
+        {"five-letter month", edited(page, "(Ends Jul-17-04", "(Ends Julyy-17-04"),
+         "error 0x80040201: Unexpected character y at position 5"},
+        {"short date", edited(page, "(Ends Jul-17-04", "(Ends Jul-17"), "error 0x80040201: Unexpected end of string"},
+        {"time that is not a time", edited(page, "10:00:00 PDT)", "10:75:00 PDT)"), "error 13: Type mismatch"},
+        {"word for a time", edited(page, "10:00:00 PDT)", "noon PDT)"), "error 13: Type mismatch"},
+        // Without "Ends" the date text starts three characters into the page.
+        {"title with no Ends", edited(page, "(Ends ", "("), "error 0x80040201: Unexpected character > at position 3"},
+        // The cuts run before the date is read: a cut's error comes first.
+        {"bad date and no </title>", edited(edited(page, "(Ends Jul-17-04", "(Ends Julyy-17-04"), "</title>", ""),
+         "error 5: Invalid procedure call or argument"},
+        {"unknown zone", edited(page, "10:00:00 PDT)", "10:00:00 XYZ)"), ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(errorRaisedBy([&] { scrapeItemPage(c.page, QStringLiteral("1"), kBase); }),
+                  QString::fromUtf8(c.error))
+            << c.name;
+    }
 }
