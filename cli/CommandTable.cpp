@@ -1,10 +1,12 @@
 #include "CliCommand.h"
+#include "InfoCommand.h"
 #include "SettingsCommand.h"
 
 const QList<CliCommand>& cliCommands()
 {
     static const QList<CliCommand> commands = {
         {"settings", SettingsCommand::usage, &SettingsCommand::run},
+        {"info", InfoCommand::usage, &InfoCommand::run},
     };
     return commands;
 }
