@@ -38,8 +38,8 @@ void BM_ScrapeItemPage(benchmark::State& state)
 {
     const QString page = itemPage(state.range(0));
     for (auto _ : state) {
-        ItemPageCuts cuts = cutItemPage(page);
-        benchmark::DoNotOptimize(cuts);
+        ItemData item = scrapeItemPage(page, QStringLiteral("3712345678"), QStringLiteral("https://cgi.ebay.com"));
+        benchmark::DoNotOptimize(item);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * page.size());
 }

@@ -20,5 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         }
     }
+    try {
+        scrapeItemPage(page, QStringLiteral("3712345678"), QStringLiteral("https://cgi.ebay.com"));
+    } catch (const AppError& error) {
+        // Only the cuts' and the date conversion's errors may come out.
+        const qint32 number = error.number();
+        if (number != 5 && number != 13 && number != qint32(0x80040201u) && number != qint32(0x80040202u)) {
+            __builtin_trap();
+        }
+    }
     return 0;
 }
