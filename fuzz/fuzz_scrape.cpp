@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const AppError& error) {
         // Only the cuts' and the date conversion's errors may come out.
         const qint32 number = error.number();
-        if (number != 5 && number != 13 && number != qint32(0x80040201u) && number != qint32(0x80040202u)) {
+        if (number != 5 && number != 6 && number != 13 && number != qint32(0x80040201u)
+            && number != qint32(0x80040202u)) {
             __builtin_trap();
         }
     }

@@ -35,5 +35,6 @@ ItemPageCuts cutItemPage(const QString& page);
 // Cuts the page and converts its end to local time; the item's address is
 // built on serviceBase. Raises the first failing step's AppError: the cuts'
 // error 5, then the date conversion's errors (0x80040201, 0x80040202, 13 for
-// a time that is not a time). Linear in the page's size.
+// a part or a time that is not a number or a time, 6 for a number part out of
+// range). Linear in the page's size.
 ItemData scrapeItemPage(const QString& page, const QString& itemNumber, const QString& serviceBase);
