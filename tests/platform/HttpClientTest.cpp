@@ -187,9 +187,11 @@ TEST_F(HttpClientTest, SlowServerTimesOut)
     EXPECT_EQ(result->reason(), "timed out");
     EXPECT_LT(clock.elapsed(), 3000);
 
-    // Within the limit the same server is merely slow.
-    m_server.setLatency(200);
+    // Within the limit the same server is merely slow; once the request is
+    // sent, waiting for the answer is no longer connecting.
+    m_server.setLatency(400);
     limits.totalTimeoutMs = 5000;
+    limits.connectTimeoutMs = 200;
     const auto slow = getAndWait(itemUrl(QStringLiteral("1")), limits);
     ASSERT_TRUE(slow.has_value());
     EXPECT_TRUE(slow->ok()) << slow->reason().toStdString();
