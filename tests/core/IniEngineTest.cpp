@@ -190,15 +190,18 @@ TEST(IniEngine, WritesThatCannotReachTheFileFailWithTheReason)
     EXPECT_FALSE(result);
     EXPECT_EQ(SafeFile::windowsErrorCode(result.errnoValue), 5);
     EXPECT_FALSE(IniEngine::deleteSection(dirPath, S));
+}
 
+TEST(IniEngine, AnUnreadableFileOrReadOnlyFolderIsNeverOverwritten)
+{
     if (::geteuid() == 0) {
         GTEST_SKIP() << "permissions do not bind root";
     }
-    // An existing file that cannot be read is never overwritten; a read-only folder cannot be written.
+    TestFolder folder;
     const QString path = folder.file(QStringLiteral("bidlark.ini"));
     folder.write(QStringLiteral("bidlark.ini"), "[S]\nk=1\n");
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
-    result = IniEngine::setValue(path, S, QStringLiteral("x"), QStringLiteral("2"));
+    IniEngine::WriteResult result = IniEngine::setValue(path, S, QStringLiteral("x"), QStringLiteral("2"));
     EXPECT_FALSE(result);
     EXPECT_EQ(result.errnoValue, EACCES);
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
