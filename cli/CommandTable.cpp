@@ -1,8 +1,10 @@
 #include "CliCommand.h"
+#include "IniCommand.h"
 
 const QList<CliCommand>& cliCommands()
 {
     static const QList<CliCommand> commands = {
+        {"ini", IniCommand::usage, &IniCommand::run},
     };
     return commands;
 }
