@@ -67,9 +67,18 @@ struct AuctionFile {
     }
 };
 
-void readKey(benchmark::State& state, bool coldCache)
+void readKey(benchmark::State& state, bool coldCache, bool justWritten = false)
 {
     AuctionFile file;
+    if (justWritten) {
+        cIniFile writer;
+        writer.setPath(file.path);
+        writer.setSection(QStringLiteral("General"));
+        writer.setKey(QStringLiteral("AuctionCount"));
+        writer.setValue(QString::number(AuctionCount));
+        writer.setKey(QStringLiteral("Refresh"));
+        writer.setValue(QStringLiteral("2"));
+    }
     int i = 0;
     for (auto _ : state) {
         if (coldCache) {
@@ -99,6 +108,13 @@ void BM_ReadKeyChangedFile(benchmark::State& state)
     readKey(state, true);
 }
 BENCHMARK(BM_ReadKeyChangedFile)->Unit(benchmark::kMicrosecond);
+
+// Reads within two seconds of a write compare the file's bytes with the cached ones.
+void BM_ReadKeyJustWrittenFile(benchmark::State& state)
+{
+    readKey(state, false, true);
+}
+BENCHMARK(BM_ReadKeyJustWrittenFile)->Unit(benchmark::kMicrosecond)->MinTime(0.3);
 
 // One write: lock, check, splice, write a temporary file, flush it to disk and rename.
 void BM_WriteKey(benchmark::State& state)
