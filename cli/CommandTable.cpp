@@ -1,10 +1,12 @@
 #include "CliCommand.h"
+#include "IniCommand.h"
 #include "SettingsCommand.h"
 
 const QList<CliCommand>& cliCommands()
 {
     static const QList<CliCommand> commands = {
         {"settings", SettingsCommand::usage, &SettingsCommand::run},
+        {"ini", IniCommand::usage, &IniCommand::run},
     };
     return commands;
 }
