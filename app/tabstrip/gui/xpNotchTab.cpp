@@ -223,3 +223,12 @@ void xpNotchTab::focusOutEvent(QFocusEvent*)
 {
     m_model.setFocusFlag(false);
 }
+
+void xpNotchTab::changeEvent(QEvent* event)
+{
+    // System colours and the default caption font follow the widget's palette and font.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) {
+        m_model.DrawTab();
+    }
+    QWidget::changeEvent(event);
+}
