@@ -326,3 +326,34 @@ TEST(TabPaint, PicturesLeaveTheMaskColourOutAndPushTheCaptionRight)
     EXPECT_EQ(pictureInk.left() - plainInk.left(), 16);
     EXPECT_EQ(pictureInk.size(), plainInk.size());
 }
+
+// Sizes far beyond the surface must neither overflow nor fail (run under the sanitizers too).
+TEST(TabPaint, AbsurdSizesPaintWithoutFailing)
+{
+    const qint32 most = std::numeric_limits<qint32>::max();
+    const qint32 least = std::numeric_limits<qint32>::min();
+    struct Case {
+        qint32 tabHeight;
+        QList<qint32> widths;
+        bool pageFrameShows;
+    };
+    const QList<Case> cases = {
+        {most, {most, most, 10}, false},
+        {least, {least, -5, 0}, false},
+        {-3, {50, 53, 45}, true},
+        {40, {0, -20, 45}, true},
+    };
+    for (const Case& c : cases) {
+        PaintedStrip strip(c.widths, {QStringLiteral("Ab"), QStringLiteral("Cd"), QStringLiteral("Ef")});
+        strip.model().setTabPicture(2, ImagePicture::create(pictureImage()));
+        strip.model().setTabHeight(c.tabHeight);
+        strip.model().setFocusFlag(true);
+        strip.model().mouseMove(0, 0, 60, 10, true);
+        strip.model().setSelectedTab(3);
+        EXPECT_EQ(strip.surface().size(), QSize(200, 100)) << c.tabHeight;
+        if (c.pageFrameShows) {
+            EXPECT_EQ(Hex{strip.at(0, 99)}, Hex{stripFrame}) << c.tabHeight;
+            EXPECT_EQ(Hex{strip.at(199, 99)}, Hex{stripFrame}) << c.tabHeight;
+        }
+    }
+}
