@@ -1,20 +1,19 @@
-#include "core/AppContext.h"
-#include "core/ProgramFolder.h"
-#include "core/TraceLog.h"
+#include "core/Version.h"
+#include "core/gui/Application.h"
 
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Bidlark"));
-    QApplication::setApplicationVersion(
-        QStringLiteral("%1.%2.%3").arg(BIDLARK_VERSION_MAJOR).arg(BIDLARK_VERSION_MINOR).arg(BIDLARK_VERSION_PATCH));
+    QApplication::setApplicationVersion(Version::text());
+    QApplication::setQuitOnLastWindowClosed(false);
 
-    QLabel window(QStringLiteral("Bidlark Application"));
-    window.setWindowTitle(QStringLiteral("Bidlark Application"));
-    window.resize(400, 280);
-    window.show();
+    Application bidlark;
+    if (!bidlark.claimInstance()) {
+        return 0;
+    }
+    bidlark.Main();
     return app.exec();
 }

@@ -1,4 +1,5 @@
 #include "CliCommand.h"
+#include "IniCommand.h"
 #include "InfoCommand.h"
 #include "SettingsCommand.h"
 
@@ -6,6 +7,7 @@ const QList<CliCommand>& cliCommands()
 {
     static const QList<CliCommand> commands = {
         {"settings", SettingsCommand::usage, &SettingsCommand::run},
+        {"ini", IniCommand::usage, &IniCommand::run},
         {"info", InfoCommand::usage, &InfoCommand::run},
     };
     return commands;

@@ -3,16 +3,27 @@
 #include <cmath>
 
 namespace {
-const QDate kEpoch(1899, 12, 30);
+// Functions rather than namespace-scope objects, so the routines work from
+// other files' static initialisers too.
+QDate epoch()
+{
+    return QDate(1899, 12, 30);
+}
 constexpr qint64 kMsPerDay = 86400000;
-const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+QString dateTimeFormat()
+{
+    return QStringLiteral("yyyy-MM-dd HH:mm:ss");
+}
+QString dateFormat()
+{
+    return QStringLiteral("yyyy-MM-dd");
+}
 } // namespace
 
 double GeneralDate::toValue(const QDateTime& localTime)
 {
     const QDateTime local = localTime.timeSpec() == Qt::LocalTime ? localTime : localTime.toLocalTime();
-    const qint64 days = kEpoch.daysTo(local.date());
+    const qint64 days = epoch().daysTo(local.date());
     const double fraction = double(local.time().msecsSinceStartOfDay()) / double(kMsPerDay);
     // Negative values keep the time of day as a positive fraction away from the day.
     return days >= 0 ? double(days) + fraction : double(days) - fraction;
@@ -30,7 +41,7 @@ QDateTime GeneralDate::fromValue(double value)
         ms -= kMsPerDay;
         days += value >= 0 ? 1 : -1;
     }
-    return QDateTime(kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(int(ms)));
+    return QDateTime(epoch().addDays(days), QTime::fromMSecsSinceStartOfDay(int(ms)));
 }
 
 QString GeneralDate::format(const QDateTime& localTime)
@@ -45,9 +56,9 @@ QString GeneralDate::format(const QDateTime& localTime)
         local = local.addMSecs(ms >= 500 ? 1000 - ms : -ms);
     }
     if (local.time() == QTime(0, 0)) {
-        return local.toString(kDateFormat);
+        return local.toString(dateFormat());
     }
-    return local.toString(kDateTimeFormat);
+    return local.toString(dateTimeFormat());
 }
 
 QString GeneralDate::format(double value)
@@ -58,9 +69,9 @@ QString GeneralDate::format(double value)
 std::optional<QDateTime> GeneralDate::parse(const QString& text)
 {
     const QString trimmed = text.trimmed();
-    QDateTime result = QDateTime::fromString(trimmed, kDateTimeFormat);
+    QDateTime result = QDateTime::fromString(trimmed, dateTimeFormat());
     if (!result.isValid()) {
-        const QDate date = QDate::fromString(trimmed, kDateFormat);
+        const QDate date = QDate::fromString(trimmed, dateFormat());
         if (date.isValid()) {
             result = QDateTime(date, QTime(0, 0));
         }

@@ -1,16 +1,34 @@
 #include "FormUtil.h"
 
+#include "core/AppError.h"
 #include "core/TraceLog.h"
+#include "prompt/Prompt.h"
 #include "core/Twips.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
+#include <cmath>
+
+double FormUtil::fontScale(const QFont& font)
+{
+    // The forms were laid out for a font whose letters average 5.6 pixels at
+    // 96 dpi; a wider desktop font gets proportionally more room.
+    const QFontMetricsF metrics(font);
+    const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    const double average = metrics.horizontalAdvance(letters) / letters.size();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpiScale = (screen ? screen->logicalDotsPerInch() : 96.0) / 96.0;
+    return qMax(1.0, average / (5.6 * dpiScale));
+}
+
 int FormUtil::twips(const QWidget* widget, int twips)
 {
     const QScreen* screen = widget && widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
-    return Twips::toPixels(twips, screen ? screen->logicalDotsPerInch() : 96.0);
+    const double scale = widget ? fontScale(widget->font()) : 1.0;
+    return int(std::lround(Twips::toPixels(twips, screen ? screen->logicalDotsPerInch() : 96.0) * scale));
 }
 
 void FormUtil::CenterForm(QWidget* form)
@@ -22,4 +40,16 @@ void FormUtil::CenterForm(QWidget* form)
     }
     const QRect area = screen->geometry();
     form->move(area.x() + (area.width() - form->width()) / 2, area.y() + (area.height() - form->height()) / 2);
+}
+
+void FormUtil::guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const AppError& error) {
+        traceLog(QStringLiteral("Error Occured: ") + error.description());
+        Prompt::current().ask(QStringLiteral("Error# = %1\r\nDescription = %2")
+                                  .arg(AppError::formatNumber(error.number()), error.description()),
+            Prompt::Buttons::Ok, Prompt::Icon::Critical, Prompt::applicationTitle());
+    }
 }

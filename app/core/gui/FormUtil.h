@@ -1,11 +1,19 @@
 #pragma once
 
+#include <functional>
+
+class QFont;
 class QWidget;
 
 // Small helpers every form uses.
 namespace FormUtil {
-// Twips to pixels on the widget's screen.
+// How much wider the font is than the one the forms were laid out for (at least 1).
+double fontScale(const QFont& font);
+// Twips to pixels on the widget's screen, scaled for the widget's font.
 int twips(const QWidget* widget, int twips);
 // Centres the window on its screen (traces "centering form").
 void CenterForm(QWidget* form);
+// Runs an event handler; a numbered error it raises is shown to the user
+// instead of ending the program.
+void guarded(const std::function<void()>& handler);
 } // namespace FormUtil

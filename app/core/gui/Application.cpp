@@ -1,0 +1,114 @@
+#include "Application.h"
+
+#include "frmBidlark.h"
+#include "frmEbay.h"
+#include "frmSplash.h"
+#include "core/AppContext.h"
+#include "core/AppError.h"
+#include "core/Startup.h"
+#include "core/TraceLog.h"
+#include "hotkeys/gui/X11HotkeyService.h"
+#include "instance/SingleInstance.h"
+#include "prompt/gui/MessageBoxPrompt.h"
+
+#include <QApplication>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <cstdio>
+
+Application::Application()
+    : m_instance(std::make_unique<SingleInstance>(QStringLiteral("bidlark")))
+{
+}
+
+Application::~Application()
+{
+    Prompt::setCurrent(nullptr);
+    HotkeyService::setCurrent(nullptr);
+}
+
+bool Application::claimInstance()
+{
+    if (!m_instance->claim()) {
+        return false;
+    }
+    connect(m_instance.get(), &SingleInstance::activationRequested, this, [this] {
+        if (m_main) {
+            m_main->showMainWindow();
+        }
+    });
+    return true;
+}
+
+void Application::installDesktopServices()
+{
+    m_prompt = std::make_unique<MessageBoxPrompt>();
+    Prompt::setCurrent(m_prompt.get());
+    m_hotkeys = std::make_unique<X11HotkeyService>();
+    HotkeyService::setCurrent(m_hotkeys.get());
+}
+
+void Application::Main()
+{
+    installDesktopServices();
+    AppContext& context = AppContext::instance();
+
+    context.gDebug = Startup::readDebugSwitch();
+    traceLog(QStringLiteral("Beginning application"));
+    const bool outlookInstalled = Startup::IsAppInstalled(QStringLiteral("OUTLOOK.EXE"));
+    try {
+        Startup::SaveDefaultSettings();
+    } catch (const AppError& error) {
+        // A settings file that cannot be read or written is kept as it is;
+        // the program runs on its built-in defaults.
+        traceLog(QStringLiteral("Error Occured: ") + error.description());
+        Prompt::current().ask(QStringLiteral("Bidlark cannot use its settings file (%1). It starts with its built-in "
+                                             "defaults, and the file is left as it is.")
+                                  .arg(error.toString()),
+            Prompt::Buttons::Ok, Prompt::Icon::Exclamation, Prompt::applicationTitle());
+    }
+
+    m_main = std::make_unique<frmBidlark>();
+    connect(m_main.get(), &frmBidlark::exitRequested, qApp, [] { QCoreApplication::exit(0); });
+
+    context.gKeyName = Startup::setting(QStringLiteral("KeyName"));
+    context.gModKey = Startup::setting(QStringLiteral("ModKey"));
+    context.gTimeExpire = Startup::timeExpireFrom(Startup::setting(QStringLiteral("TimeExpire")));
+    traceLog(QStringLiteral("Retreived Registry values"));
+
+    m_main->Form_Load();
+    m_account = std::make_unique<frmEbay>();
+    m_account->Timer1->start();
+    m_account->loadAccount();
+    // Without a calendar program there is nothing to open from the history.
+    Q_UNUSED(outlookInstalled)
+
+    auto* splash = new frmSplash();
+    splash->show();
+    reportMissingDesktopParts();
+}
+
+void Application::reportMissingDesktopParts()
+{
+    QStringList missing;
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        missing << QStringLiteral("This desktop has no notification area: Bidlark keeps running when this window is "
+                                  "closed. Press Ctrl+P or start Bidlark again to bring it back.");
+    }
+    if (!HotkeyService::current().isAvailable()) {
+        missing << QStringLiteral("Global hotkeys are not available on this desktop (%1); everything else works.")
+                       .arg(HotkeyService::current().reason());
+    }
+    if (missing.isEmpty()) {
+        return;
+    }
+    for (const QString& line : std::as_const(missing)) {
+        std::fprintf(stderr, "bidlark: %s\n", qPrintable(line));
+        traceLog(line);
+    }
+    m_main->showNotice(missing.join(QLatin1Char(' ')));
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_main->showMainWindow();
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+class frmBidlark;
+class frmEbay;
+class HotkeyService;
+class MessageBoxPrompt;
+class SingleInstance;
+
+// The desktop program's run: one instance per user, the desktop services it
+// stands on, and the start-up routine Main.
+class Application : public QObject
+{
+    Q_OBJECT
+public:
+    Application();
+    ~Application() override;
+
+    // False when another instance runs (it was asked to show itself).
+    bool claimInstance();
+    // Start-up: trace switch, defaults, main window loaded hidden, splash.
+    void Main();
+
+    frmBidlark* mainWindow() const { return m_main.get(); }
+    frmEbay* accountWindow() const { return m_account.get(); }
+
+private:
+    void installDesktopServices();
+    void reportMissingDesktopParts();
+
+    std::unique_ptr<SingleInstance> m_instance;
+    std::unique_ptr<HotkeyService> m_hotkeys;
+    std::unique_ptr<MessageBoxPrompt> m_prompt;
+    std::unique_ptr<frmBidlark> m_main;
+    std::unique_ptr<frmEbay> m_account;
+};

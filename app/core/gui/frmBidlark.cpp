@@ -1,0 +1,210 @@
+#include "frmBidlark.h"
+
+#include "AppIcon.h"
+#include "FormUtil.h"
+#include "core/AppContext.h"
+#include "core/Startup.h"
+#include "core/TraceLog.h"
+#include "core/Version.h"
+#include "tabstrip/gui/xpNotchTab.h"
+#include "tray/ProgramHotkeys.h"
+#include "tray/WindowHook.h"
+#include "tray/gui/frmSysTray.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+const char* const kTabCaptions[] = {"General", "HotKey", "About", "Update", "History", "MyBid", "Bids"};
+} // namespace
+
+frmBidlark::frmBidlark(QWidget* parent)
+    : QWidget(parent)
+{
+    // Form_Initialize
+    setObjectName(QStringLiteral("frmBidlark"));
+    setWindowTitle(QStringLiteral("Bidlark Application"));
+    setWindowIcon(AppIcon::icon());
+    m_frmSysTray = new frmSysTray(this);
+    m_frmSysTray->setIconHandle(windowIcon());
+    connect(m_frmSysTray, &frmSysTray::SysTrayMouseDown, this, &frmBidlark::m_frmSysTray_SysTrayMouseDown);
+    connect(m_frmSysTray, &frmSysTray::SysTrayDoubleClick, this, &frmBidlark::m_frmSysTray_SysTrayDoubleClick);
+    connect(m_frmSysTray, &frmSysTray::MenuClick, this, &frmBidlark::m_frmSysTray_MenuClick);
+
+    xpNotchTab1 = new xpNotchTab(this);
+    xpNotchTab1->setObjectName(QStringLiteral("xpNotchTab1"));
+    NotchTabModel& tabs = xpNotchTab1->model();
+    const QFontMetrics metrics(xpNotchTab1->captionFont());
+    for (int i = 0; i < 7; ++i) {
+        const QString caption = QString::fromLatin1(kTabCaptions[i]);
+        const int width = metrics.horizontalAdvance(caption) + 18;
+        if (i == 0) {
+            tabs.setTabCaption(1, caption);
+            tabs.setTabWidth(1, width);
+        } else {
+            tabs.AddTab(width, caption);
+        }
+    }
+    connect(xpNotchTab1, &xpNotchTab::TabPressed, this, &frmBidlark::xpNotchTab1_TabPressed);
+    buildPages();
+}
+
+frmBidlark::~frmBidlark() = default;
+
+void frmBidlark::firstLoadSetup()
+{
+    AppContext& context = AppContext::instance();
+    m_frmSysTray->AddMenuItem(QStringLiteral("Add Gavelnote"), QStringLiteral("add"), false);
+    m_frmSysTray->AddMenuItem(QStringLiteral("-"), QString(), false);
+    m_frmSysTray->AddMenuItem(QStringLiteral("&Bidlark Website"), QStringLiteral("web"), false);
+    m_frmSysTray->AddMenuItem(QStringLiteral("-"), QString(), false);
+    m_frmSysTray->AddMenuItem(QStringLiteral("&Open Bidlark"), QStringLiteral("open"), true);
+    m_frmSysTray->AddMenuItem(QStringLiteral("E&xit"), QStringLiteral("close"), false);
+    m_frmSysTray->setToolTip(QStringLiteral("Bidlark v") + Version::text());
+    m_frmSysTray->setIconHandle(windowIcon());
+    traceLog(QStringLiteral("initializing Menu Items"));
+
+    context.gHwndMain = quintptr(this);
+    WindowHook& hook = WindowHook::instance();
+    hook.onCapture = [this] { RememberAuction(); };
+    hook.onShowWindow = [this] { showMainWindow(); };
+    hook.install(context.gHwndMain);
+
+    context.gKeyName = Startup::setting(QStringLiteral("KeyName"));
+    const QString modKey = Startup::setting(QStringLiteral("ModKey"));
+    ProgramHotkeys::registerAll(context.gHwndMain, modKey, context.gKeyName);
+    traceLog(QStringLiteral("loading hot keys"));
+}
+
+void frmBidlark::Form_Load()
+{
+    AppContext& context = AppContext::instance();
+    m_loading = true;
+    traceLog(QStringLiteral("Loading frmBidlark"));
+    if (!context.gSetupDone) {
+        firstLoadSetup();
+    }
+
+    xpNotchTab1->setGeometry(0, 0, FormUtil::twips(this, 6000), FormUtil::twips(this, 4000));
+    for (QWidget* page : Pic) {
+        page->setGeometry(FormUtil::twips(this, 90), FormUtil::twips(this, 450), FormUtil::twips(this, 5775),
+            FormUtil::twips(this, 2895));
+    }
+    traceLog(QStringLiteral("loading application tabs"));
+    context.gSetupDone = true;
+
+    resetPageControls();
+    Pic[0]->setVisible(true);
+    hide();
+    traceLog(QStringLiteral("frmBidlark hiding"));
+    setFixedSize(FormUtil::twips(this, 6050), FormUtil::twips(this, 4300));
+    traceLog(QStringLiteral("loading all the list and settings"));
+
+    loadHotkeys();
+    loadDspReminder();
+    loadTimeExpire();
+    loadOnStartup();
+    // Still to come in this order as their pages arrive: the update check's
+    // version label, the bid list (icons, columns, fill), the reminder
+    // history, the account window's load and LoadSettings, the cleared bid
+    // entry fields, and the one-shot bid-list reload.
+
+    m_loading = false;
+    m_formLoaded = true;
+}
+
+void frmBidlark::showMainWindow()
+{
+    if (!m_formLoaded) {
+        Form_Load();
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void frmBidlark::closeEvent(QCloseEvent* event)
+{
+    // Closing only hides the window; the program lives on in the tray. The
+    // next opening loads the window afresh.
+    event->ignore();
+    hide();
+    m_formLoaded = false;
+}
+
+void frmBidlark::selectPage(int n)
+{
+    xpNotchTab1->setSelectedTab(n);
+}
+
+int frmBidlark::currentPage() const
+{
+    return xpNotchTab1->SelectedTab();
+}
+
+void frmBidlark::xpNotchTab1_TabPressed(qint16)
+{
+    for (QWidget* page : Pic) {
+        page->setVisible(false);
+    }
+    const int selected = xpNotchTab1->SelectedTab();
+    if (selected >= 1 && selected <= 7) {
+        Pic[selected - 1]->setVisible(true);
+    }
+}
+
+void frmBidlark::cmdOk_Click()
+{
+    hide();
+}
+
+void frmBidlark::m_frmSysTray_SysTrayMouseDown(int eButton)
+{
+    if (eButton == 2) {
+        m_frmSysTray->ShowMenu();
+    }
+}
+
+void frmBidlark::m_frmSysTray_SysTrayDoubleClick(int)
+{
+    selectPage(1);
+    showMainWindow();
+}
+
+void frmBidlark::m_frmSysTray_MenuClick(int, const QString& sKey)
+{
+    if (sKey == QLatin1String("add")) {
+        RememberAuction();
+    } else if (sKey == QLatin1String("web")) {
+        openProductWebsite();
+    } else if (sKey == QLatin1String("open")) {
+        selectPage(1);
+        showMainWindow();
+    } else if (sKey == QLatin1String("close")) {
+        exitProgram();
+    }
+}
+
+void frmBidlark::exitProgram()
+{
+    ProgramHotkeys::unregisterAll(AppContext::instance().gHwndMain);
+    WindowHook::instance().remove();
+    m_frmSysTray->unload();
+    Q_EMIT exitRequested();
+}
+
+void frmBidlark::RememberAuction()
+{
+    // The browser capture plugs in here; until then a press is only counted
+    // and traced.
+    ++m_captureRequests;
+    traceLog(QStringLiteral("capture requested"));
+}
+
+void frmBidlark::showNotice(const QString& text)
+{
+    lblNotice->setText(text);
+    lblNotice->setVisible(true);
+}

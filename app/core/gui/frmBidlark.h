@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class frmSysTray;
+class xpNotchTab;
+
+// The main window: seven pages under the tab strip, the preference controls
+// of the first two pages and the notification-area window. Closing it only
+// hides it; the program ends through the tray menu's Exit.
+class frmBidlark : public QWidget
+{
+    Q_OBJECT
+public:
+    // Form_Initialize: creates the notification-area window.
+    explicit frmBidlark(QWidget* parent = nullptr);
+    ~frmBidlark() override;
+
+    // Runs the window's load (once per hide/show cycle) without showing it.
+    void Form_Load();
+    bool isFormLoaded() const { return m_formLoaded; }
+    // Loads the window when needed and shows it.
+    void showMainWindow();
+    // Selects page n (1 to 7) through the tab strip.
+    void selectPage(int n);
+    int currentPage() const;
+
+    void cmdOk_Click();
+    void Command1_Click();
+    void chcDspAlert_Click();
+    void chkDisplay_Click();
+    void chkStartup_Click();
+    void cmdChangeHK_Click();
+
+    void loadHotkeys();
+    void loadDspReminder();
+    void loadTimeExpire();
+    void loadOnStartup();
+
+    void m_frmSysTray_SysTrayMouseDown(int eButton);
+    void m_frmSysTray_SysTrayDoubleClick(int eButton);
+    void m_frmSysTray_MenuClick(int lIndex, const QString& sKey);
+    // The tray menu's Exit: hotkeys, hook and icon go, then the program ends.
+    void exitProgram();
+
+    // A line under the pages for what the desktop lacks (no notification area,
+    // no global hotkeys); shown once per run.
+    void showNotice(const QString& text);
+
+    // Runs the browser capture (the capture hotkey and the tray's "add").
+    void RememberAuction();
+    // The tray's "web": the product web site in the default browser.
+    void openProductWebsite();
+
+    // Named controls.
+    xpNotchTab* xpNotchTab1 = nullptr;
+    std::array<QWidget*, 7> Pic{};
+    QGroupBox* Frame8 = nullptr;
+    QLabel* lblHotKey0 = nullptr;
+    QLineEdit* txtMinExpire = nullptr;
+    QPushButton* Command1 = nullptr;
+    std::array<QLabel*, 3> lblDefaultAlert{};
+    QGroupBox* Frame3 = nullptr;
+    QCheckBox* chkDisplay = nullptr;
+    QCheckBox* chkStartup = nullptr;
+    QPushButton* cmdOk = nullptr;
+    QGroupBox* Frame7 = nullptr;
+    QCheckBox* chcDspAlert = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QLabel* lblHotKey1 = nullptr;
+    QComboBox* cmbModifier = nullptr;
+    QLabel* lblHotKey2 = nullptr;
+    QComboBox* cmbKeys = nullptr;
+    QPushButton* cmdChangeHK = nullptr;
+    QLabel* lblAboutTitle = nullptr;
+    QLabel* lblAboutText = nullptr;
+    QLabel* lblclock = nullptr;
+    QLabel* lblNotice = nullptr;
+    QPushButton* cmdNoticeExit = nullptr;
+    frmSysTray* m_frmSysTray = nullptr;
+
+    QString gDisplayAppt;
+    QString gDisplayPopup;
+    // Captures run so far (the capture itself arrives with the browser layer).
+    int captureRequests() const { return m_captureRequests; }
+
+Q_SIGNALS:
+    // The program is to end (emitted by exitProgram after the clean-up).
+    void exitRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildPages();
+    void buildGeneralPage(QWidget* page);
+    void buildHotKeyPage(QWidget* page);
+    void buildAboutPage(QWidget* page);
+    void resetPageControls();
+    void xpNotchTab1_TabPressed(qint16 Index);
+    void firstLoadSetup();
+
+    bool m_formLoaded = false;
+    bool m_loading = false;
+    int m_captureRequests = 0;
+};

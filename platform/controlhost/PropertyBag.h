@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// The container's store of a control's named properties: the control writes
+// every property when the container saves it and reads them back, each with a
+// default for a property that is not stored, when the container loads it.
+// A bag that cannot give back a stored value throws a std::exception; the
+// control then skips that property.
+class PropertyBag
+{
+public:
+    virtual ~PropertyBag() = default;
+
+    virtual QVariant readProperty(const QString& name, const QVariant& defaultValue) const = 0;
+    virtual void writeProperty(const QString& name, const QVariant& value) = 0;
+};

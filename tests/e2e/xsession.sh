@@ -1,0 +1,72 @@
+# Sourced by the desktop end-to-end tests and scripts/screenshots: a virtual X
+# screen with a notification-area host, cleaned up on exit.
+#   xsession_start            sets DISPLAY, starts Xvfb and trayer
+#   xsession_stop             ends them (also run on exit)
+
+xsession_pids=()
+
+xsession_free_display()
+{
+    local n
+    for n in $(seq 90 140); do
+        if [ ! -e "/tmp/.X${n}-lock" ] && [ ! -e "/tmp/.X11-unix/X${n}" ]; then
+            echo "$n"
+            return 0
+        fi
+    done
+    return 1
+}
+
+xsession_start()
+{
+    local n
+    n=$(xsession_free_display) || { echo "no free X display number" >&2; return 1; }
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    xsession_pids+=($!)
+    export DISPLAY=":$n"
+    local i
+    for i in $(seq 1 50); do
+        xdpyinfo >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start" >&2; return 1; }
+    if command -v trayer >/dev/null 2>&1; then
+        trayer --edge bottom --align right --widthtype pixel --width 200 --height 32 \
+            --SetDockType false --transparent false >/dev/null 2>&1 &
+        xsession_pids+=($!)
+        sleep 0.5
+    fi
+    trap xsession_stop EXIT
+}
+
+xsession_stop()
+{
+    local pid
+    for pid in "${xsession_pids[@]}"; do
+        kill "$pid" 2>/dev/null
+    done
+    xsession_pids=()
+}
+
+# Waits up to $2 seconds (default 10) for a command to succeed.
+wait_for()
+{
+    local cmd=$1 limit=${2:-10} i
+    for i in $(seq 1 $((limit * 10))); do
+        if eval "$cmd" >/dev/null 2>&1; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# True while a window with this exact name is mapped and viewable.
+window_viewable()
+{
+    local id
+    for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+        return 0
+    done
+    return 1
+}
