@@ -1,6 +1,6 @@
 #include "CliCommand.h"
-#include "IniCommand.h"
 #include "InfoCommand.h"
+#include "IniCommand.h"
 #include "SettingsCommand.h"
 
 const QList<CliCommand>& cliCommands()
