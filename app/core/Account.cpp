@@ -4,8 +4,19 @@
 #include "MRegistry.h"
 #include "Startup.h"
 #include "TraceLog.h"
+#include "credentials/CredentialStore.h"
+#include "credentials/CredentialWait.h"
 
-namespace {
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
+namespace
+{
+const QString kUserId = QStringLiteral("username");
+const QString kPassword = QStringLiteral("password");
+const QString kMarker = QStringLiteral("PasswordStore");
+
 QString describe(QChar c)
 {
     if (!c.isPrint()) {
@@ -13,36 +24,192 @@ QString describe(QChar c)
     }
     return QStringLiteral("\"%1\"").arg(c);
 }
-} // namespace
 
-Account::Credentials Account::load()
+QString stored(const QString& name)
 {
-    traceLog(QStringLiteral("Loading Settings pwd & uid"));
-    const QString app = Startup::appName();
-    const QString section = Startup::settingsSection();
-    const QString password = GetSettingString(app, section, QStringLiteral("password"), QString());
-    const QString userId = GetSettingString(app, section, QStringLiteral("username"), QString());
-    return {DecryptText(userId), DecryptText(password)};
+    return GetSettingString(Startup::appName(), Startup::settingsSection(), name, QString());
 }
 
-Account::SaveOutcome Account::save(const QString& userId, const QString& password, const QString& verification)
+// Written under "settings"; readers use "Settings": the store ignores case.
+void store(const QString& name, const QString& value)
+{
+    SaveSettingString(Startup::appName(), QStringLiteral("settings"), name, value);
+}
+
+// Runs work on this thread's event loop, unless context goes first.
+void later(QObject* context, std::function<void()> work)
+{
+    QTimer::singleShot(0, context ? context : QCoreApplication::instance(), std::move(work));
+}
+
+// done, unless its context has gone; a null context never goes.
+Account::SaveContinuation guarded(QObject* context, Account::SaveContinuation done)
+{
+    return [context = QPointer<QObject>(context), hasContext = context != nullptr,
+            done = std::move(done)](const Account::SaveOutcome& outcome) {
+        if (!hasContext || context) {
+            done(outcome);
+        }
+    };
+}
+
+Account::SaveOutcome saved(bool inSecretStore)
+{
+    return {Account::SaveResult::Saved, QStringLiteral("Your Username & Password are Securely Saved and Encrypted"),
+            std::nullopt, inSecretStore};
+}
+
+Account::SaveOutcome refused(Account::SaveResult result, const QString& message)
+{
+    return {result, message, std::nullopt, false};
+}
+
+Account::SaveOutcome failed(const AppError& error)
+{
+    return {Account::SaveResult::Failed, error.description(), error, false};
+}
+
+// The password enciphered in the settings store. The marker goes first, so a
+// failure half way never leaves it pointing at a secret that is not this one.
+Account::SaveOutcome storeEnciphered(const QString& userId, const QString& password)
+{
+    try {
+        DeleteSetting(Startup::appName(), Startup::settingsSection(), kMarker);
+        store(kUserId, EncryptText(userId));
+        store(kPassword, EncryptText(password));
+    } catch (const AppError& error) {
+        return failed(error);
+    }
+    return saved(false);
+}
+
+// The password is in the secret store: the settings store keeps the user ID,
+// the marker and no password.
+Account::SaveOutcome storeMarker(const QString& userId)
+{
+    try {
+        store(kUserId, EncryptText(userId));
+        store(kMarker, Account::secretStoreMarker());
+        store(kPassword, QString());
+    } catch (const AppError& error) {
+        return failed(error);
+    }
+    return saved(true);
+}
+
+// The user ID whose password the secret store holds now, if any.
+QString userIdInSecretStore()
+{
+    try {
+        if (stored(kMarker) == Account::secretStoreMarker()) {
+            return DecryptText(stored(kUserId));
+        }
+    } catch (const AppError&) {
+        // An unreadable settings store has no previous account to tidy up.
+    }
+    return {};
+}
+} // namespace
+
+void Account::load(QObject* context, LoadContinuation done)
+{
+    traceLog(QStringLiteral("Loading Settings pwd & uid"));
+    const QString password = stored(kPassword);
+    const QString userId = DecryptText(stored(kUserId));
+    const QString marker = stored(kMarker);
+
+    if (marker != secretStoreMarker()) {
+        later(context, [done = std::move(done), account = Credentials{userId, DecryptText(password)}] {
+            done({account, QString()});
+        });
+        return;
+    }
+    const auto give = [userId, done = std::move(done)](const CredentialResult& result) {
+        if (result.ok()) {
+            done({{userId, result.secret}, QString()});
+            return;
+        }
+        traceLog(QStringLiteral("Could not read the password from the secret store: ") + result.error);
+        done({{userId, QString()}, result.error});
+    };
+    CredentialStore& secrets = CredentialStore::current();
+    if (!secrets.isReachable()) {
+        later(context, [give] { give(CredentialResult::failure(QStringLiteral("no secret store is reachable"))); });
+        return;
+    }
+    secrets.read(secretService(), userId, context, give);
+}
+
+Account::LoadResult Account::loadAndWait(int timeoutMs)
+{
+    traceLog(QStringLiteral("Loading Settings pwd & uid"));
+    const QString userId = DecryptText(stored(kUserId));
+    if (stored(kMarker) != secretStoreMarker()) {
+        return {{userId, DecryptText(stored(kPassword))}, QString()};
+    }
+    CredentialStore& secrets = CredentialStore::current();
+    const CredentialResult result = secrets.isReachable()
+        ? readAndWait(secrets, secretService(), userId, timeoutMs)
+        : CredentialResult::failure(QStringLiteral("no secret store is reachable"));
+    if (result.ok()) {
+        return {{userId, result.secret}, QString()};
+    }
+    traceLog(QStringLiteral("Could not read the password from the secret store: ") + result.error);
+    return {{userId, QString()}, result.error};
+}
+
+Account::SaveOutcome Account::check(const QString& userId, const QString& password, const QString& verification)
 {
     if (userId.isEmpty() || password.isEmpty()) {
-        return {SaveResult::Missing, QStringLiteral("You must enter a Username and Password!")};
+        return refused(SaveResult::Missing, QStringLiteral("You must enter a Username and Password!"));
     }
     if (password != verification) {
-        return {SaveResult::Mismatch, QStringLiteral("The passwords do not match.")};
+        return refused(SaveResult::Mismatch, QStringLiteral("The passwords do not match."));
     }
     if (const auto bad = firstUnencodableChar(userId)) {
-        return {SaveResult::BadCharacter,
-            QStringLiteral("The character %1 cannot be used in a user ID.").arg(describe(*bad))};
+        return refused(SaveResult::BadCharacter,
+                       QStringLiteral("The character %1 cannot be used in a user ID.").arg(describe(*bad)));
     }
     if (const auto bad = firstUnencodableChar(password)) {
-        return {SaveResult::BadCharacter,
-            QStringLiteral("The character %1 cannot be used in a password.").arg(describe(*bad))};
+        return refused(SaveResult::BadCharacter,
+                       QStringLiteral("The character %1 cannot be used in a password.").arg(describe(*bad)));
     }
-    // Written under "settings"; readers use "Settings": the store ignores case.
-    SaveSettingString(Startup::appName(), QStringLiteral("settings"), QStringLiteral("username"), EncryptText(userId));
-    SaveSettingString(Startup::appName(), QStringLiteral("settings"), QStringLiteral("password"), EncryptText(password));
-    return {SaveResult::Saved, QStringLiteral("Your Username & Password are Securely Saved and Encrypted")};
+    return saved(false);
+}
+
+void Account::save(const QString& userId, const QString& password, const QString& verification, QObject* context,
+                   SaveContinuation done)
+{
+    SaveContinuation finish = guarded(context, std::move(done));
+    const SaveOutcome verdict = check(userId, password, verification);
+    if (verdict.result != SaveResult::Saved) {
+        later(nullptr, [finish, verdict] { finish(verdict); });
+        return;
+    }
+    CredentialStore* secrets = &CredentialStore::current();
+    if (!secrets->isReachable()) {
+        later(nullptr, [finish, userId, password] { finish(storeEnciphered(userId, password)); });
+        return;
+    }
+    const QString previous = userIdInSecretStore();
+    secrets->write(secretService(), userId, password, nullptr,
+                   [finish, secrets, userId, password, previous](const CredentialResult& result) {
+                       if (!result.ok()) {
+                           traceLog(QStringLiteral("Could not keep the password in the secret store: ") + result.error);
+                           finish(storeEnciphered(userId, password));
+                           return;
+                       }
+                       const SaveOutcome outcome = storeMarker(userId);
+                       if (outcome.result == SaveResult::Saved && !previous.isEmpty() && previous != userId) {
+                           // The secret of the account this one replaces.
+                           secrets->remove(secretService(), previous, nullptr, [](const CredentialResult& removed) {
+                               if (removed.status == CredentialResult::Status::Failed) {
+                                   traceLog(
+                                       QStringLiteral("Could not remove the former password from the secret store: ")
+                                       + removed.error);
+                               }
+                           });
+                       }
+                       finish(outcome);
+                   });
 }

@@ -1,5 +1,7 @@
 // Test programs for core code run on a QCoreApplication, so Qt's event loop,
 // timers and networking are available.
+#include "credentials/MemoryCredentialStore.h"
+
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -8,5 +10,12 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     QCoreApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    // No test reaches the secret store of the person running it: until a test
+    // installs its own, the credential store is an unreachable one in memory.
+    MemoryCredentialStore noSecretStore;
+    noSecretStore.setReachable(false);
+    CredentialStore::setCurrent(&noSecretStore);
+    const int failed = RUN_ALL_TESTS();
+    CredentialStore::setCurrent(nullptr);
+    return failed;
 }

@@ -1,3 +1,5 @@
+#include "credentials/MemoryCredentialStore.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -12,5 +14,12 @@ int main(int argc, char** argv)
         return RUN_ALL_TESTS();
     }
     QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    // No test reaches the secret store of the person running it: until a test
+    // installs its own, the credential store is an unreachable one in memory.
+    MemoryCredentialStore noSecretStore;
+    noSecretStore.setReachable(false);
+    CredentialStore::setCurrent(&noSecretStore);
+    const int failed = RUN_ALL_TESTS();
+    CredentialStore::setCurrent(nullptr);
+    return failed;
 }

@@ -2,8 +2,8 @@
 
 #include "core/AppError.h"
 #include "core/TraceLog.h"
-#include "prompt/Prompt.h"
 #include "core/Twips.h"
+#include "prompt/Prompt.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -47,9 +47,14 @@ void FormUtil::guarded(const std::function<void()>& handler)
     try {
         handler();
     } catch (const AppError& error) {
-        traceLog(QStringLiteral("Error Occured: ") + error.description());
-        Prompt::current().ask(QStringLiteral("Error# = %1\r\nDescription = %2")
-                                  .arg(AppError::formatNumber(error.number()), error.description()),
-            Prompt::Buttons::Ok, Prompt::Icon::Critical, Prompt::applicationTitle());
+        showError(error);
     }
+}
+
+void FormUtil::showError(const AppError& error)
+{
+    traceLog(QStringLiteral("Error Occured: ") + error.description());
+    Prompt::current().ask(QStringLiteral("Error# = %1\r\nDescription = %2")
+                              .arg(AppError::formatNumber(error.number()), error.description()),
+                          Prompt::Buttons::Ok, Prompt::Icon::Critical, Prompt::applicationTitle());
 }

@@ -2,11 +2,13 @@
 
 #include <functional>
 
+class AppError;
 class QFont;
 class QWidget;
 
 // Small helpers every form uses.
-namespace FormUtil {
+namespace FormUtil
+{
 // How much wider the font is than the one the forms were laid out for (at least 1).
 double fontScale(const QFont& font);
 // Twips to pixels on the widget's screen, scaled for the widget's font.
@@ -16,4 +18,6 @@ void CenterForm(QWidget* form);
 // Runs an event handler; a numbered error it raises is shown to the user
 // instead of ending the program.
 void guarded(const std::function<void()>& handler);
+// Shows a numbered error to the user (and traces it).
+void showError(const AppError& error);
 } // namespace FormUtil

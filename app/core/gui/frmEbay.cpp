@@ -1,7 +1,7 @@
 #include "frmEbay.h"
 
 #include "FormUtil.h"
-#include "core/Account.h"
+#include "core/AppError.h"
 #include "prompt/Prompt.h"
 
 #include <QCloseEvent>
@@ -86,36 +86,64 @@ void frmEbay::closeEvent(QCloseEvent* event)
 
 void frmEbay::loadAccount()
 {
-    const Account::Credentials account = Account::load();
-    txtEbayPwd1->setText(account.password);
-    txtEbayPwd2->setText(account.password);
-    txteBayUID->setText(account.userId);
+    const int generation = ++m_accountGeneration;
+    Account::load(this, [this, generation](const Account::LoadResult& loaded) {
+        if (generation != m_accountGeneration) {
+            return;
+        }
+        txtEbayPwd1->setText(loaded.account.password);
+        txtEbayPwd2->setText(loaded.account.password);
+        txteBayUID->setText(loaded.account.userId);
+    });
 }
 
 void frmEbay::CmdSave_Click()
 {
-    const Account::SaveOutcome outcome = Account::save(txteBayUID->text(), txtEbayPwd1->text(), txtEbayPwd2->text());
+    if (m_saving) {
+        return;
+    }
+    const QString userId = txteBayUID->text();
+    const QString password = txtEbayPwd1->text();
+    const QString verification = txtEbayPwd2->text();
+    const Account::SaveOutcome verdict = Account::check(userId, password, verification);
+    if (verdict.result != Account::SaveResult::Saved) {
+        showSaveOutcome(verdict);
+        return;
+    }
+    // What is being saved wins over the loads that read the store before it.
+    m_saving = true;
+    ++m_accountGeneration;
+    CmdSave->setEnabled(false);
+    Account::save(userId, password, verification, this, [this](const Account::SaveOutcome& outcome) {
+        m_saving = false;
+        ++m_accountGeneration;
+        CmdSave->setEnabled(true);
+        showSaveOutcome(outcome);
+    });
+}
+
+void frmEbay::showSaveOutcome(const Account::SaveOutcome& outcome)
+{
     switch (outcome.result) {
     case Account::SaveResult::Saved:
-        Prompt::current().ask(
-            outcome.message, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, Prompt::applicationTitle());
+        Prompt::current().ask(outcome.message, Prompt::Buttons::Ok, Prompt::Icon::Exclamation,
+                              Prompt::applicationTitle());
         hide();
         setResult(QDialog::Accepted);
         break;
     case Account::SaveResult::Missing:
-        Prompt::current().ask(
-            outcome.message, Prompt::Buttons::Ok, Prompt::Icon::Information, Prompt::applicationTitle());
+    case Account::SaveResult::BadCharacter:
+        Prompt::current().ask(outcome.message, Prompt::Buttons::Ok, Prompt::Icon::Information,
+                              Prompt::applicationTitle());
         txteBayUID->setFocus();
         break;
     case Account::SaveResult::Mismatch:
-        Prompt::current().ask(
-            outcome.message, Prompt::Buttons::Ok, Prompt::Icon::Information, Prompt::applicationTitle());
+        Prompt::current().ask(outcome.message, Prompt::Buttons::Ok, Prompt::Icon::Information,
+                              Prompt::applicationTitle());
         txtEbayPwd2->setFocus();
         break;
-    case Account::SaveResult::BadCharacter:
-        Prompt::current().ask(
-            outcome.message, Prompt::Buttons::Ok, Prompt::Icon::Information, Prompt::applicationTitle());
-        txteBayUID->setFocus();
+    case Account::SaveResult::Failed:
+        FormUtil::showError(*outcome.error);
         break;
     }
 }

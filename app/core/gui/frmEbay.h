@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Account.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -15,10 +17,17 @@ class frmEbay : public QDialog
 public:
     explicit frmEbay(QWidget* parent = nullptr);
 
+    // Stores the account. What the user typed is judged at once; storing
+    // runs on (the password may go to the secret store), with Save disabled
+    // until the outcome is shown.
     void CmdSave_Click();
     void cmdCancel_Click();
-    // Fills the three fields from the stored account.
+    // Fills the three fields from the stored account when it has been read
+    // (the password may come from the secret store). A read overtaken by a
+    // later load or a save is dropped.
     void loadAccount();
+    // True while a save is storing the account.
+    bool isSaving() const { return m_saving; }
 
     QLabel* lblTitle = nullptr;
     QLabel* Label1 = nullptr;
@@ -34,4 +43,10 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    void showSaveOutcome(const Account::SaveOutcome& outcome);
+
+    int m_accountGeneration = 0; // which load (or save) may still fill the fields
+    bool m_saving = false;
 };
