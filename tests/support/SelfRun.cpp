@@ -8,7 +8,8 @@ namespace
 const QString kChildVariable = QStringLiteral("BIDLARK_SELF_RUN");
 }
 
-SelfRun::Result SelfRun::run(const QString& testName, const QProcessEnvironment& environment)
+SelfRun::Result SelfRun::run(const QString& testName, const QProcessEnvironment& environment,
+                             const QStringList& wrapper)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(environment);
@@ -16,7 +17,9 @@ SelfRun::Result SelfRun::run(const QString& testName, const QProcessEnvironment&
 
     QProcess child;
     child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + testName});
+    QStringList command = wrapper;
+    command << QCoreApplication::applicationFilePath() << QStringLiteral("--gtest_filter=") + testName;
+    child.start(command.takeFirst(), command);
     Result result;
     if (!child.waitForFinished(60000)) {
         child.kill();

@@ -16,8 +16,10 @@ struct Result {
 };
 
 // Runs the test named testName ("Suite.Name") with environment added to this
-// process's environment; waits at most 60 s.
-Result run(const QString& testName, const QProcessEnvironment& environment);
+// process's environment; waits at most 60 s. A wrapper (a program and its
+// arguments, e.g. {"dbus-run-session", "--"}) runs the test program as its
+// last arguments.
+Result run(const QString& testName, const QProcessEnvironment& environment, const QStringList& wrapper = {});
 
 // True in a child started by run().
 bool isChild();
