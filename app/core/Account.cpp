@@ -97,6 +97,44 @@ Account::SaveOutcome storeMarker(const QString& userId)
     return saved(true);
 }
 
+// The account once the secret store has answered; a password it cannot give
+// is left empty and traced.
+Account::LoadResult fromSecretStore(const QString& userId, const CredentialResult& result)
+{
+    if (result.ok()) {
+        return {{userId, result.secret}, QString()};
+    }
+    traceLog(QStringLiteral("Could not read the password from the secret store: ") + result.error);
+    return {{userId, QString()}, result.error};
+}
+
+CredentialResult unreachable()
+{
+    return CredentialResult::failure(QStringLiteral("no secret store is reachable"));
+}
+
+// Stores the rest once the secret store has answered a write: the marker when
+// it took the password, else the enciphered password.
+Account::SaveOutcome afterWrite(CredentialStore& secrets, const CredentialResult& written, const QString& userId,
+                                const QString& password, const QString& previousUserId)
+{
+    if (!written.ok()) {
+        traceLog(QStringLiteral("Could not keep the password in the secret store: ") + written.error);
+        return storeEnciphered(userId, password);
+    }
+    const Account::SaveOutcome outcome = storeMarker(userId);
+    if (outcome.result == Account::SaveResult::Saved && !previousUserId.isEmpty() && previousUserId != userId) {
+        // The secret of the account this one replaces.
+        secrets.remove(Account::secretService(), previousUserId, nullptr, [](const CredentialResult& removed) {
+            if (removed.status == CredentialResult::Status::Failed) {
+                traceLog(QStringLiteral("Could not remove the former password from the secret store: ")
+                         + removed.error);
+            }
+        });
+    }
+    return outcome;
+}
+
 // The user ID whose password the secret store holds now, if any.
 QString userIdInSecretStore()
 {
@@ -125,16 +163,11 @@ void Account::load(QObject* context, LoadContinuation done)
         return;
     }
     const auto give = [userId, done = std::move(done)](const CredentialResult& result) {
-        if (result.ok()) {
-            done({{userId, result.secret}, QString()});
-            return;
-        }
-        traceLog(QStringLiteral("Could not read the password from the secret store: ") + result.error);
-        done({{userId, QString()}, result.error});
+        done(fromSecretStore(userId, result));
     };
     CredentialStore& secrets = CredentialStore::current();
     if (!secrets.isReachable()) {
-        later(context, [give] { give(CredentialResult::failure(QStringLiteral("no secret store is reachable"))); });
+        later(context, [give] { give(unreachable()); });
         return;
     }
     secrets.read(secretService(), userId, context, give);
@@ -143,19 +176,14 @@ void Account::load(QObject* context, LoadContinuation done)
 Account::LoadResult Account::loadAndWait(int timeoutMs)
 {
     traceLog(QStringLiteral("Loading Settings pwd & uid"));
+    const QString password = stored(kPassword);
     const QString userId = DecryptText(stored(kUserId));
     if (stored(kMarker) != secretStoreMarker()) {
-        return {{userId, DecryptText(stored(kPassword))}, QString()};
+        return {{userId, DecryptText(password)}, QString()};
     }
     CredentialStore& secrets = CredentialStore::current();
-    const CredentialResult result = secrets.isReachable()
-        ? readAndWait(secrets, secretService(), userId, timeoutMs)
-        : CredentialResult::failure(QStringLiteral("no secret store is reachable"));
-    if (result.ok()) {
-        return {{userId, result.secret}, QString()};
-    }
-    traceLog(QStringLiteral("Could not read the password from the secret store: ") + result.error);
-    return {{userId, QString()}, result.error};
+    return fromSecretStore(
+        userId, secrets.isReachable() ? readAndWait(secrets, secretService(), userId, timeoutMs) : unreachable());
 }
 
 Account::SaveOutcome Account::check(const QString& userId, const QString& password, const QString& verification)
@@ -192,24 +220,7 @@ void Account::save(const QString& userId, const QString& password, const QString
         return;
     }
     const QString previous = userIdInSecretStore();
-    secrets->write(secretService(), userId, password, nullptr,
-                   [finish, secrets, userId, password, previous](const CredentialResult& result) {
-                       if (!result.ok()) {
-                           traceLog(QStringLiteral("Could not keep the password in the secret store: ") + result.error);
-                           finish(storeEnciphered(userId, password));
-                           return;
-                       }
-                       const SaveOutcome outcome = storeMarker(userId);
-                       if (outcome.result == SaveResult::Saved && !previous.isEmpty() && previous != userId) {
-                           // The secret of the account this one replaces.
-                           secrets->remove(secretService(), previous, nullptr, [](const CredentialResult& removed) {
-                               if (removed.status == CredentialResult::Status::Failed) {
-                                   traceLog(
-                                       QStringLiteral("Could not remove the former password from the secret store: ")
-                                       + removed.error);
-                               }
-                           });
-                       }
-                       finish(outcome);
-                   });
+    secrets->write(secretService(), userId, password, nullptr, [=](const CredentialResult& result) {
+        finish(afterWrite(*secrets, result, userId, password, previous));
+    });
 }
