@@ -1,7 +1,6 @@
 #include "Application.h"
 
 #include "frmBidlark.h"
-#include "frmEbay.h"
 #include "frmSplash.h"
 #include "core/AppContext.h"
 #include "core/AppError.h"
@@ -78,9 +77,6 @@ void Application::Main()
     traceLog(QStringLiteral("Retreived Registry values"));
 
     m_main->Form_Load();
-    m_account = std::make_unique<frmEbay>();
-    m_account->Timer1->start();
-    m_account->loadAccount();
     // Without a calendar program there is nothing to open from the history.
     Q_UNUSED(outlookInstalled)
 

@@ -5,7 +5,6 @@
 #include <memory>
 
 class frmBidlark;
-class frmEbay;
 class HotkeyService;
 class MessageBoxPrompt;
 class SingleInstance;
@@ -25,7 +24,6 @@ public:
     void Main();
 
     frmBidlark* mainWindow() const { return m_main.get(); }
-    frmEbay* accountWindow() const { return m_account.get(); }
 
 private:
     void installDesktopServices();
@@ -35,5 +33,4 @@ private:
     std::unique_ptr<HotkeyService> m_hotkeys;
     std::unique_ptr<MessageBoxPrompt> m_prompt;
     std::unique_ptr<frmBidlark> m_main;
-    std::unique_ptr<frmEbay> m_account;
 };

@@ -2,7 +2,9 @@
 
 #include "AppIcon.h"
 #include "FormUtil.h"
+#include "frmEbay.h"
 #include "core/AppContext.h"
+#include "core/RefreshTimer.h"
 #include "core/Startup.h"
 #include "core/TraceLog.h"
 #include "core/Version.h"
@@ -15,6 +17,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 const char* const kTabCaptions[] = {"General", "HotKey", "About", "Update", "History", "MyBid", "Bids"};
@@ -51,7 +54,10 @@ frmBidlark::frmBidlark(QWidget* parent)
     buildPages();
 }
 
-frmBidlark::~frmBidlark() = default;
+frmBidlark::~frmBidlark()
+{
+    delete m_frmEbay;
+}
 
 void frmBidlark::firstLoadSetup()
 {
@@ -106,13 +112,28 @@ void frmBidlark::Form_Load()
     loadDspReminder();
     loadTimeExpire();
     loadOnStartup();
-    // Still to come in this order as their pages arrive: the update check's
-    // version label, the bid list (icons, columns, fill), the reminder
-    // history, the account window's load and LoadSettings, the cleared bid
-    // entry fields, and the one-shot bid-list reload.
+    // The update check's version label, the bid list (icons, columns, fill)
+    // and the reminder history take their places here as their pages arrive.
+
+    if (!m_frmEbay) {
+        // A window of its own: it stays loaded and ticking while the main
+        // window is hidden.
+        m_frmEbay = new frmEbay();
+    }
+    m_frmEbay->Timer1->start();
+    LoadSettings();
+    // The cleared bid entry fields come here with the bid entry page.
+
+    RefreshTimer::instance().StartRefreshTimer(Startup::refreshDelayMs(Startup::readRefreshSetting()));
 
     m_loading = false;
     m_formLoaded = true;
+}
+
+void frmBidlark::LoadSettings()
+{
+    m_frmEbay->loadAccount();
+    // The bid schedule is rebuilt here once auctions are stored.
 }
 
 void frmBidlark::showMainWindow()

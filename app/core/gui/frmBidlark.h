@@ -10,6 +10,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class frmEbay;
 class frmSysTray;
 class xpNotchTab;
 
@@ -55,6 +56,10 @@ public:
     // no global hotkeys); shown once per run.
     void showNotice(const QString& text);
 
+    // The stored account into the account window's fields.
+    void LoadSettings();
+    frmEbay* accountWindow() const { return m_frmEbay; }
+
     // Runs the browser capture (the capture hotkey and the tray's "add").
     void RememberAuction();
     // The tray's "web": the product web site in the default browser.
@@ -86,6 +91,7 @@ public:
     QLabel* lblNotice = nullptr;
     QPushButton* cmdNoticeExit = nullptr;
     frmSysTray* m_frmSysTray = nullptr;
+    frmEbay* m_frmEbay = nullptr;
 
     QString gDisplayAppt;
     QString gDisplayPopup;
