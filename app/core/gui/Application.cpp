@@ -24,8 +24,12 @@ Application::Application()
 
 Application::~Application()
 {
-    Prompt::setCurrent(nullptr);
-    HotkeyService::setCurrent(nullptr);
+    if (m_prompt) {
+        Prompt::setCurrent(nullptr);
+    }
+    if (m_hotkeys) {
+        HotkeyService::setCurrent(nullptr);
+    }
 }
 
 bool Application::claimInstance()
@@ -51,22 +55,29 @@ void Application::installDesktopServices()
 
 void Application::Main()
 {
-    installDesktopServices();
     AppContext& context = AppContext::instance();
 
     context.gDebug = Startup::readDebugSwitch();
     traceLog(QStringLiteral("Beginning application"));
     const bool outlookInstalled = Startup::IsAppInstalled(QStringLiteral("OUTLOOK.EXE"));
-    try {
-        Startup::SaveDefaultSettings();
-    } catch (const AppError& error) {
-        // A settings file that cannot be read or written is kept as it is;
-        // the program runs on its built-in defaults.
+    // A settings file that cannot be read or written is kept as it is; the
+    // program runs on its built-in defaults and says so once.
+    bool settingsReported = false;
+    const auto reportSettingsFailure = [&settingsReported](const AppError& error) {
         traceLog(QStringLiteral("Error Occured: ") + error.description());
+        if (settingsReported) {
+            return;
+        }
+        settingsReported = true;
         Prompt::current().ask(QStringLiteral("Bidlark cannot use its settings file (%1). It starts with its built-in "
                                              "defaults, and the file is left as it is.")
                                   .arg(error.toString()),
             Prompt::Buttons::Ok, Prompt::Icon::Exclamation, Prompt::applicationTitle());
+    };
+    try {
+        Startup::SaveDefaultSettings();
+    } catch (const AppError& error) {
+        reportSettingsFailure(error);
     }
 
     m_main = std::make_unique<frmBidlark>();
@@ -80,7 +91,11 @@ void Application::Main()
     m_main->Form_Load();
     m_account = std::make_unique<frmEbay>();
     m_account->Timer1->start();
-    m_account->loadAccount();
+    try {
+        m_account->loadAccount();
+    } catch (const AppError& error) {
+        reportSettingsFailure(error);
+    }
     // Without a calendar program there is nothing to open from the history.
     Q_UNUSED(outlookInstalled)
 

@@ -21,6 +21,9 @@ public:
 
     // False when another instance runs (it was asked to show itself).
     bool claimInstance();
+    // Message boxes and X11 hotkeys for the program; tests install their own
+    // prompt and hotkey service instead.
+    void installDesktopServices();
     // Start-up: trace switch, defaults, main window loaded hidden, splash.
     void Main();
 
@@ -28,7 +31,6 @@ public:
     frmEbay* accountWindow() const { return m_account.get(); }
 
 private:
-    void installDesktopServices();
     void reportMissingDesktopParts();
 
     std::unique_ptr<SingleInstance> m_instance;
