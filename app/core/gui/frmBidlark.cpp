@@ -96,7 +96,9 @@ void frmBidlark::Form_Load()
     context.gSetupDone = true;
 
     resetPageControls();
-    Pic[0]->setVisible(true);
+    // Every load starts on the first tab, the strip as well as the page: a
+    // window closed on another tab and opened by the hotkey shows "General".
+    xpNotchTab1->setSelectedTab(1);
     hide();
     traceLog(QStringLiteral("frmBidlark hiding"));
     setFixedSize(FormUtil::twips(this, 6050), FormUtil::twips(this, 4300));
