@@ -104,3 +104,16 @@ TEST_F(AccountWindow, AnEmptyStoreGivesThreeEmptyFields)
     account.loadAccount();
     EXPECT_EQ(fields(), (QStringList{QString(), QString(), QString()}));
 }
+
+TEST_F(AccountWindow, SaveIntoADamagedSettingsFileReportsTheError)
+{
+    folder.write(QStringLiteral("settings.hive"), damagedHive());
+    account.show();
+    type(QStringLiteral("abc"), QStringLiteral("pw"), QStringLiteral("pw"));
+    account.CmdSave->click();
+    ASSERT_EQ(prompt.asked().size(), 1);
+    EXPECT_TRUE(prompt.asked()[0].text.contains(QStringLiteral("Could not open/create registry section")))
+        << prompt.asked()[0].text.toStdString();
+    EXPECT_TRUE(account.isVisible());
+    EXPECT_EQ(folder.read(QStringLiteral("settings.hive")), damagedHive());
+}

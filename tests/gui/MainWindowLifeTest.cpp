@@ -200,7 +200,9 @@ TEST_F(MainWindowLife, TrayMenuCommands)
     main.m_frmSysTray_MenuClick(2, QStringLiteral("web"));
     EXPECT_EQ(shell.opened().last(), "http://127.0.0.1:9/site");
 
-    // Exit: hotkeys released, hook gone, icon removed, then the program is asked to end.
+    // Exit with the window open: hotkeys released, hook gone, icon removed,
+    // then the program is asked to end.
+    main.showMainWindow();
     tray.items().at(5)->trigger();
     EXPECT_TRUE(hotkeys.active().isEmpty());
     EXPECT_FALSE(WindowHook::instance().isInstalled());
@@ -217,4 +219,29 @@ TEST_F(MainWindowLife, WebsiteOpensWithADamagedSettingsFile)
     main.m_frmSysTray->items().at(2)->trigger();
     EXPECT_EQ(shell.opened(), QStringList{QStringLiteral("https://www.bidlark.com")});
     EXPECT_EQ(folder.read(QStringLiteral("settings.hive")), damagedHive());
+}
+
+TEST_F(MainWindowLife, TrayIndexesOutsideTheMenuAreIgnored)
+{
+    storeDefaults();
+    frmBidlark& main = loadMainWindow();
+    frmSysTray& tray = *main.m_frmSysTray;
+    tray.EnableMenuItem(99, false);
+    tray.EnableMenuItem(-1, false);
+    for (QAction* item : tray.items()) {
+        EXPECT_TRUE(item->isEnabled());
+    }
+    tray.EnableMenuItem(0, false);
+    EXPECT_FALSE(tray.items().at(0)->isEnabled());
+    tray.setDefaultMenuIndex(99);
+    EXPECT_EQ(tray.DefaultMenuIndex(), 0);
+    EXPECT_TRUE(tray.items().at(0)->font().bold());
+    EXPECT_FALSE(tray.items().at(4)->font().bold());
+
+    // Without balloon support a balloon tip does nothing.
+    ASSERT_FALSE(tray.balloonsSupported());
+    int shown = 0;
+    QObject::connect(&tray, &frmSysTray::BalloonShow, [&shown] { ++shown; });
+    tray.ShowBalloonTip(QStringLiteral("text"), QStringLiteral("title"), 1, 100);
+    EXPECT_EQ(shown, 0);
 }
