@@ -23,8 +23,12 @@ Application::Application()
 
 Application::~Application()
 {
-    Prompt::setCurrent(nullptr);
-    HotkeyService::setCurrent(nullptr);
+    if (m_prompt) {
+        Prompt::setCurrent(nullptr);
+    }
+    if (m_hotkeys) {
+        HotkeyService::setCurrent(nullptr);
+    }
 }
 
 bool Application::claimInstance()
@@ -50,22 +54,29 @@ void Application::installDesktopServices()
 
 void Application::Main()
 {
-    installDesktopServices();
     AppContext& context = AppContext::instance();
 
     context.gDebug = Startup::readDebugSwitch();
     traceLog(QStringLiteral("Beginning application"));
     const bool outlookInstalled = Startup::IsAppInstalled(QStringLiteral("OUTLOOK.EXE"));
-    try {
-        Startup::SaveDefaultSettings();
-    } catch (const AppError& error) {
-        // A settings file that cannot be read or written is kept as it is;
-        // the program runs on its built-in defaults.
+    // A settings file that cannot be read or written is kept as it is; the
+    // program runs on its built-in defaults and says so once.
+    bool settingsReported = false;
+    const auto reportSettingsFailure = [&settingsReported](const AppError& error) {
         traceLog(QStringLiteral("Error Occured: ") + error.description());
+        if (settingsReported) {
+            return;
+        }
+        settingsReported = true;
         Prompt::current().ask(QStringLiteral("Bidlark cannot use its settings file (%1). It starts with its built-in "
                                              "defaults, and the file is left as it is.")
                                   .arg(error.toString()),
             Prompt::Buttons::Ok, Prompt::Icon::Exclamation, Prompt::applicationTitle());
+    };
+    try {
+        Startup::SaveDefaultSettings();
+    } catch (const AppError& error) {
+        reportSettingsFailure(error);
     }
 
     m_main = std::make_unique<frmBidlark>();

@@ -20,13 +20,15 @@ public:
 
     // False when another instance runs (it was asked to show itself).
     bool claimInstance();
+    // Message boxes and X11 hotkeys for the program; tests install their own
+    // prompt and hotkey service instead.
+    void installDesktopServices();
     // Start-up: trace switch, defaults, main window loaded hidden, splash.
     void Main();
 
     frmBidlark* mainWindow() const { return m_main.get(); }
 
 private:
-    void installDesktopServices();
     void reportMissingDesktopParts();
 
     std::unique_ptr<SingleInstance> m_instance;

@@ -4,6 +4,7 @@
 #include "FormUtil.h"
 #include "frmEbay.h"
 #include "core/AppContext.h"
+#include "core/AppError.h"
 #include "core/RefreshTimer.h"
 #include "core/Startup.h"
 #include "core/TraceLog.h"
@@ -102,7 +103,9 @@ void frmBidlark::Form_Load()
     context.gSetupDone = true;
 
     resetPageControls();
-    Pic[0]->setVisible(true);
+    // Every load starts on the first tab, the strip as well as the page: a
+    // window closed on another tab and opened by the hotkey shows "General".
+    xpNotchTab1->setSelectedTab(1);
     hide();
     traceLog(QStringLiteral("frmBidlark hiding"));
     setFixedSize(FormUtil::twips(this, 6050), FormUtil::twips(this, 4300));
@@ -132,7 +135,13 @@ void frmBidlark::Form_Load()
 
 void frmBidlark::LoadSettings()
 {
-    m_frmEbay->loadAccount();
+    try {
+        m_frmEbay->loadAccount();
+    } catch (const AppError& error) {
+        // A settings file that cannot be read was reported at start; the
+        // fields stay empty.
+        traceLog(QStringLiteral("Error Occured: ") + error.description());
+    }
     // The bid schedule is rebuilt here once auctions are stored.
 }
 
