@@ -101,7 +101,7 @@ void Application::reportMissingDesktopParts()
     QStringList missing;
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         missing << QStringLiteral("This desktop has no notification area: Bidlark keeps running when this window is "
-                                  "closed. Press Ctrl+P or start Bidlark again to bring it back.");
+                                  "closed. Press Ctrl+P or start Bidlark again to bring it back, and Exit to end it.");
     }
     if (!HotkeyService::current().isAvailable()) {
         missing << QStringLiteral("Global hotkeys are not available on this desktop (%1); everything else works.")
@@ -114,7 +114,7 @@ void Application::reportMissingDesktopParts()
         std::fprintf(stderr, "bidlark: %s\n", qPrintable(line));
         traceLog(line);
     }
-    m_main->showNotice(missing.join(QLatin1Char(' ')));
+    m_main->showNotice(missing.join(QLatin1Char(' ')), !QSystemTrayIcon::isSystemTrayAvailable());
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         m_main->showMainWindow();
     }

@@ -233,8 +233,16 @@ void frmBidlark::RememberAuction()
     traceLog(QStringLiteral("capture requested"));
 }
 
-void frmBidlark::showNotice(const QString& text)
+void frmBidlark::showNotice(const QString& text, bool offerExit)
 {
     lblNotice->setText(text);
     lblNotice->setVisible(true);
+    if (offerExit) {
+        const QRect area = lblNotice->geometry();
+        cmdNoticeExit->adjustSize();
+        const int width = cmdNoticeExit->width();
+        lblNotice->setGeometry(area.x(), area.y(), area.width() - width - 6, area.height());
+        cmdNoticeExit->move(area.right() - width + 1, area.y() + (area.height() - cmdNoticeExit->height()) / 2);
+        cmdNoticeExit->setVisible(true);
+    }
 }

@@ -53,8 +53,9 @@ public:
     void exitProgram();
 
     // A line under the pages for what the desktop lacks (no notification area,
-    // no global hotkeys); shown once per run.
-    void showNotice(const QString& text);
+    // no global hotkeys); shown once per run. With offerExit, an "Exit" button
+    // beside it ends the program, as the tray menu would.
+    void showNotice(const QString& text, bool offerExit = false);
 
     // The stored account into the account window's fields.
     void LoadSettings();
