@@ -14,6 +14,7 @@ int main(int argc, char* argv[])
     if (!bidlark.claimInstance()) {
         return 0;
     }
+    bidlark.installDesktopServices();
     bidlark.Main();
     return app.exec();
 }

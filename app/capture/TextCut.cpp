@@ -1,5 +1,7 @@
 #include "TextCut.h"
 
+#include "core/Blanks.h"
+
 #include "core/AppError.h"
 
 namespace
@@ -35,15 +37,7 @@ QString TextCut::Head(const QString& text, const QString& marker, Qt::CaseSensit
 
 QString TextCut::trimBlanks(const QString& text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == QLatin1Char(' ')) {
-        ++begin;
-    }
-    while (end > begin && text.at(end - 1) == QLatin1Char(' ')) {
-        --end;
-    }
-    return text.mid(begin, end - begin);
+    return ::trimBlanks(text);
 }
 
 QString TextCut::trimLeadingBlanks(const QString& text)

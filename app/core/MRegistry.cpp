@@ -1,25 +1,12 @@
 #include "MRegistry.h"
 
 #include "AppError.h"
+#include "Blanks.h"
 #include "SettingsHive.h"
 
 namespace
 {
 constexpr qint32 kErrorBase = AppError::ObjectErrorBase;
-
-// Blanks are spaces, as in the stored names.
-QString trimBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == QLatin1Char(' ')) {
-        ++begin;
-    }
-    while (end > begin && text.at(end - 1) == QLatin1Char(' ')) {
-        --end;
-    }
-    return text.mid(begin, end - begin);
-}
 
 void checkNames(const QString& appName, const QString& section)
 {

@@ -37,7 +37,7 @@ int Startup::refreshDelayMs(const QString& refreshSetting)
 {
     bool ok = false;
     const qint64 n = refreshSetting.trimmed().toLongLong(&ok);
-    if (!ok || n < 1 || n * 10000 > std::numeric_limits<qint32>::max()) {
+    if (!ok || n < 1 || n > std::numeric_limits<qint32>::max() / 10000) {
         return 10000;
     }
     return int(n * 10000);

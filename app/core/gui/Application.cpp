@@ -1,7 +1,6 @@
 #include "Application.h"
 
 #include "frmBidlark.h"
-#include "frmEbay.h"
 #include "frmSplash.h"
 #include "core/AppContext.h"
 #include "core/AppError.h"
@@ -24,8 +23,12 @@ Application::Application()
 
 Application::~Application()
 {
-    Prompt::setCurrent(nullptr);
-    HotkeyService::setCurrent(nullptr);
+    if (m_prompt) {
+        Prompt::setCurrent(nullptr);
+    }
+    if (m_hotkeys) {
+        HotkeyService::setCurrent(nullptr);
+    }
 }
 
 bool Application::claimInstance()
@@ -51,22 +54,29 @@ void Application::installDesktopServices()
 
 void Application::Main()
 {
-    installDesktopServices();
     AppContext& context = AppContext::instance();
 
     context.gDebug = Startup::readDebugSwitch();
     traceLog(QStringLiteral("Beginning application"));
     const bool outlookInstalled = Startup::IsAppInstalled(QStringLiteral("OUTLOOK.EXE"));
-    try {
-        Startup::SaveDefaultSettings();
-    } catch (const AppError& error) {
-        // A settings file that cannot be read or written is kept as it is;
-        // the program runs on its built-in defaults.
+    // A settings file that cannot be read or written is kept as it is; the
+    // program runs on its built-in defaults and says so once.
+    bool settingsReported = false;
+    const auto reportSettingsFailure = [&settingsReported](const AppError& error) {
         traceLog(QStringLiteral("Error Occured: ") + error.description());
+        if (settingsReported) {
+            return;
+        }
+        settingsReported = true;
         Prompt::current().ask(QStringLiteral("Bidlark cannot use its settings file (%1). It starts with its built-in "
                                              "defaults, and the file is left as it is.")
                                   .arg(error.toString()),
             Prompt::Buttons::Ok, Prompt::Icon::Exclamation, Prompt::applicationTitle());
+    };
+    try {
+        Startup::SaveDefaultSettings();
+    } catch (const AppError& error) {
+        reportSettingsFailure(error);
     }
 
     m_main = std::make_unique<frmBidlark>();
@@ -78,9 +88,6 @@ void Application::Main()
     traceLog(QStringLiteral("Retreived Registry values"));
 
     m_main->Form_Load();
-    m_account = std::make_unique<frmEbay>();
-    m_account->Timer1->start();
-    m_account->loadAccount();
     // Without a calendar program there is nothing to open from the history.
     Q_UNUSED(outlookInstalled)
 
@@ -94,7 +101,7 @@ void Application::reportMissingDesktopParts()
     QStringList missing;
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         missing << QStringLiteral("This desktop has no notification area: Bidlark keeps running when this window is "
-                                  "closed. Press Ctrl+P or start Bidlark again to bring it back.");
+                                  "closed. Press Ctrl+P or start Bidlark again to bring it back, and Exit to end it.");
     }
     if (!HotkeyService::current().isAvailable()) {
         missing << QStringLiteral("Global hotkeys are not available on this desktop (%1); everything else works.")
@@ -107,7 +114,7 @@ void Application::reportMissingDesktopParts()
         std::fprintf(stderr, "bidlark: %s\n", qPrintable(line));
         traceLog(line);
     }
-    m_main->showNotice(missing.join(QLatin1Char(' ')));
+    m_main->showNotice(missing.join(QLatin1Char(' ')), !QSystemTrayIcon::isSystemTrayAvailable());
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         m_main->showMainWindow();
     }

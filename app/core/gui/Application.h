@@ -5,7 +5,6 @@
 #include <memory>
 
 class frmBidlark;
-class frmEbay;
 class HotkeyService;
 class MessageBoxPrompt;
 class SingleInstance;
@@ -21,19 +20,19 @@ public:
 
     // False when another instance runs (it was asked to show itself).
     bool claimInstance();
+    // Message boxes and X11 hotkeys for the program; tests install their own
+    // prompt and hotkey service instead.
+    void installDesktopServices();
     // Start-up: trace switch, defaults, main window loaded hidden, splash.
     void Main();
 
     frmBidlark* mainWindow() const { return m_main.get(); }
-    frmEbay* accountWindow() const { return m_account.get(); }
 
 private:
-    void installDesktopServices();
     void reportMissingDesktopParts();
 
     std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<HotkeyService> m_hotkeys;
     std::unique_ptr<MessageBoxPrompt> m_prompt;
     std::unique_ptr<frmBidlark> m_main;
-    std::unique_ptr<frmEbay> m_account;
 };

@@ -2,7 +2,10 @@
 
 #include "AppIcon.h"
 #include "FormUtil.h"
+#include "frmEbay.h"
 #include "core/AppContext.h"
+#include "core/AppError.h"
+#include "core/RefreshTimer.h"
 #include "core/Startup.h"
 #include "core/TraceLog.h"
 #include "core/Version.h"
@@ -15,6 +18,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 const char* const kTabCaptions[] = {"General", "HotKey", "About", "Update", "History", "MyBid", "Bids"};
@@ -51,7 +55,10 @@ frmBidlark::frmBidlark(QWidget* parent)
     buildPages();
 }
 
-frmBidlark::~frmBidlark() = default;
+frmBidlark::~frmBidlark()
+{
+    delete m_frmEbay;
+}
 
 void frmBidlark::firstLoadSetup()
 {
@@ -96,7 +103,9 @@ void frmBidlark::Form_Load()
     context.gSetupDone = true;
 
     resetPageControls();
-    Pic[0]->setVisible(true);
+    // Every load starts on the first tab, the strip as well as the page: a
+    // window closed on another tab and opened by the hotkey shows "General".
+    xpNotchTab1->setSelectedTab(1);
     hide();
     traceLog(QStringLiteral("frmBidlark hiding"));
     setFixedSize(FormUtil::twips(this, 6050), FormUtil::twips(this, 4300));
@@ -106,13 +115,34 @@ void frmBidlark::Form_Load()
     loadDspReminder();
     loadTimeExpire();
     loadOnStartup();
-    // Still to come in this order as their pages arrive: the update check's
-    // version label, the bid list (icons, columns, fill), the reminder
-    // history, the account window's load and LoadSettings, the cleared bid
-    // entry fields, and the one-shot bid-list reload.
+    // The update check's version label, the bid list (icons, columns, fill)
+    // and the reminder history take their places here as their pages arrive.
+
+    if (!m_frmEbay) {
+        // A window of its own: it stays loaded and ticking while the main
+        // window is hidden.
+        m_frmEbay = new frmEbay();
+    }
+    m_frmEbay->Timer1->start();
+    LoadSettings();
+    // The cleared bid entry fields come here with the bid entry page.
+
+    RefreshTimer::instance().StartRefreshTimer(Startup::refreshDelayMs(Startup::readRefreshSetting()));
 
     m_loading = false;
     m_formLoaded = true;
+}
+
+void frmBidlark::LoadSettings()
+{
+    try {
+        m_frmEbay->loadAccount();
+    } catch (const AppError& error) {
+        // A settings file that cannot be read was reported at start; the
+        // fields stay empty.
+        traceLog(QStringLiteral("Error Occured: ") + error.description());
+    }
+    // The bid schedule is rebuilt here once auctions are stored.
 }
 
 void frmBidlark::showMainWindow()
@@ -203,8 +233,16 @@ void frmBidlark::RememberAuction()
     traceLog(QStringLiteral("capture requested"));
 }
 
-void frmBidlark::showNotice(const QString& text)
+void frmBidlark::showNotice(const QString& text, bool offerExit)
 {
     lblNotice->setText(text);
     lblNotice->setVisible(true);
+    if (offerExit) {
+        const QRect area = lblNotice->geometry();
+        cmdNoticeExit->adjustSize();
+        const int width = cmdNoticeExit->width();
+        lblNotice->setGeometry(area.x(), area.y(), area.width() - width - 6, area.height());
+        cmdNoticeExit->move(area.right() - width + 1, area.y() + (area.height() - cmdNoticeExit->height()) / 2);
+        cmdNoticeExit->setVisible(true);
+    }
 }

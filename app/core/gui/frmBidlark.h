@@ -10,6 +10,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class frmEbay;
 class frmSysTray;
 class xpNotchTab;
 
@@ -52,8 +53,13 @@ public:
     void exitProgram();
 
     // A line under the pages for what the desktop lacks (no notification area,
-    // no global hotkeys); shown once per run.
-    void showNotice(const QString& text);
+    // no global hotkeys); shown once per run. With offerExit, an "Exit" button
+    // beside it ends the program, as the tray menu would.
+    void showNotice(const QString& text, bool offerExit = false);
+
+    // The stored account into the account window's fields.
+    void LoadSettings();
+    frmEbay* accountWindow() const { return m_frmEbay; }
 
     // Runs the browser capture (the capture hotkey and the tray's "add").
     void RememberAuction();
@@ -86,6 +92,7 @@ public:
     QLabel* lblNotice = nullptr;
     QPushButton* cmdNoticeExit = nullptr;
     frmSysTray* m_frmSysTray = nullptr;
+    frmEbay* m_frmEbay = nullptr;
 
     QString gDisplayAppt;
     QString gDisplayPopup;

@@ -48,6 +48,10 @@ void frmBidlark::buildPages()
     lblNotice->setVisible(false);
     lblNotice->setGeometry(FormUtil::twips(this, 90), FormUtil::twips(this, 3380), FormUtil::twips(this, 5775),
         FormUtil::twips(this, 560));
+    cmdNoticeExit = new QPushButton(QStringLiteral("Exit"), this);
+    cmdNoticeExit->setObjectName(QStringLiteral("cmdNoticeExit"));
+    cmdNoticeExit->setVisible(false);
+    connect(cmdNoticeExit, &QPushButton::clicked, this, [this] { exitProgram(); });
 }
 
 void frmBidlark::buildGeneralPage(QWidget* page)

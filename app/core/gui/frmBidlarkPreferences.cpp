@@ -1,6 +1,7 @@
 #include "frmBidlark.h"
 
 #include "core/AppContext.h"
+#include "core/AppError.h"
 #include "core/HotkeyPreferences.h"
 #include "core/MRegistry.h"
 #include "core/Startup.h"
@@ -131,8 +132,16 @@ void frmBidlark::cmdChangeHK_Click()
 
 void frmBidlark::openProductWebsite()
 {
-    const QString address = GetSettingString(Startup::appName(), Startup::servicesSection(),
-        QStringLiteral("ProductWebsite"), QStringLiteral("https://www.bidlark.com"));
+    const QString builtIn = QStringLiteral("https://www.bidlark.com");
+    QString address;
+    try {
+        address = GetSettingString(
+            Startup::appName(), Startup::servicesSection(), QStringLiteral("ProductWebsite"), builtIn);
+    } catch (const AppError& error) {
+        // A settings file that cannot be read leaves the built-in address.
+        traceLog(QStringLiteral("cannot read setting ProductWebsite: ") + error.toString());
+        address = builtIn;
+    }
     if (!ShellOpen::current().open(address)) {
         traceLog(QStringLiteral("could not open ") + address);
     }

@@ -67,7 +67,8 @@ frmEbay::frmEbay(QWidget* parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
 
-    connect(CmdSave, &QPushButton::clicked, this, &frmEbay::CmdSave_Click);
+    // A settings file that cannot be written is reported, not fatal.
+    connect(CmdSave, &QPushButton::clicked, this, [this] { FormUtil::guarded([this] { CmdSave_Click(); }); });
     connect(cmdCancel, &QPushButton::clicked, this, &frmEbay::cmdCancel_Click);
 }
 
