@@ -69,13 +69,12 @@ Account::SaveOutcome failed(const AppError& error)
     return {Account::SaveResult::Failed, error.description(), error, false};
 }
 
-// The password enciphered in the settings store. The marker goes first, so a
-// failure half way never leaves it pointing at a secret that is not this one.
+// The password enciphered in the settings store, and no marker.
 Account::SaveOutcome storeEnciphered(const QString& userId, const QString& password)
 {
     try {
-        DeleteSetting(Startup::appName(), Startup::settingsSection(), kMarker);
         store(kUserId, EncryptText(userId));
+        DeleteSetting(Startup::appName(), Startup::settingsSection(), kMarker);
         store(kPassword, EncryptText(password));
     } catch (const AppError& error) {
         return failed(error);

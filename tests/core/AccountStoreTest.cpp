@@ -3,6 +3,7 @@
 #include "core/Encrypt.h"
 #include "core/MRegistry.h"
 #include "credentials/CredentialWait.h"
+#include "support/AccountWait.h"
 #include "support/ScopedCredentialStore.h"
 #include "support/TestFolder.h"
 #include "support/WaitUntil.h"
@@ -24,33 +25,14 @@ QString storedRaw(const char* name)
                             QStringLiteral("<none>"));
 }
 
-// Saves and waits for the outcome; the outcome never arrives inside save().
 Account::SaveOutcome saveAndWait(const QString& userId, const QString& password, const QString& verification)
 {
-    std::optional<Account::SaveOutcome> outcome;
-    Account::save(userId, password, verification, nullptr, [&](const Account::SaveOutcome& o) { outcome = o; });
-    EXPECT_FALSE(outcome.has_value()) << "the outcome came inside save()";
-    EXPECT_TRUE(waitUntil([&] { return outcome.has_value(); }));
-    if (!outcome) {
-        Account::SaveOutcome none{};
-        none.result = Account::SaveResult::Failed;
-        return none;
-    }
-    return *outcome;
+    return saveAccountAndWait(userId, password, verification);
 }
 
 Account::SaveOutcome saveAndWait(const QString& userId, const QString& password)
 {
-    return saveAndWait(userId, password, password);
-}
-
-Account::LoadResult loadAndWait()
-{
-    std::optional<Account::LoadResult> loaded;
-    Account::load(nullptr, [&](const Account::LoadResult& l) { loaded = l; });
-    EXPECT_FALSE(loaded.has_value()) << "the account came inside load()";
-    EXPECT_TRUE(waitUntil([&] { return loaded.has_value(); }));
-    return loaded.value_or(Account::LoadResult{});
+    return saveAccountAndWait(userId, password, password);
 }
 
 const QString kSaved = QStringLiteral("Your Username & Password are Securely Saved and Encrypted");
@@ -85,7 +67,7 @@ TEST(AccountStore, WithASecretStoreTheSettingsFileHoldsNoPassword)
     EXPECT_FALSE(file.contains(EncryptText(QStringLiteral("s3cret")).toUtf8()));
 
     AppContext::instance().gDebug = QStringLiteral("1");
-    const Account::LoadResult loaded = loadAndWait();
+    const Account::LoadResult loaded = loadAccountAndWait();
     EXPECT_EQ(loaded.account.userId, "alice");
     EXPECT_EQ(loaded.account.password, password);
     EXPECT_EQ(loaded.failure, "");
@@ -112,7 +94,7 @@ TEST(AccountStore, WithoutASecretStoreThePasswordIsStoredEnciphered)
     EXPECT_EQ(storedRaw("PasswordStore"), "<none>");
     EXPECT_TRUE(secrets.store().operations().isEmpty());
 
-    const Account::LoadResult loaded = loadAndWait();
+    const Account::LoadResult loaded = loadAccountAndWait();
     EXPECT_EQ(loaded.account.userId, "abc");
     EXPECT_EQ(loaded.account.password, "pw");
     EXPECT_TRUE(secrets.store().operations().isEmpty()) << "no marker, no question to the secret store";
@@ -134,7 +116,7 @@ TEST(AccountStore, AFailedSecretStoreWriteFallsBackToTheEncipheredForm)
     EXPECT_EQ(storedRaw("PasswordStore"), "<none>");
     EXPECT_TRUE(folder.read(QStringLiteral("log.log")).contains("the collection is locked"));
 
-    EXPECT_EQ(loadAndWait().account.password, "pw");
+    EXPECT_EQ(loadAccountAndWait().account.password, "pw");
 }
 
 TEST(AccountStore, AMarkerWhoseSecretCannotBeReadGivesAnEmptyPasswordAndATrace)
@@ -165,7 +147,7 @@ TEST(AccountStore, AMarkerWhoseSecretCannotBeReadGivesAnEmptyPasswordAndATrace)
             secrets.store().setSecret(QStringLiteral("Bidlark"), QStringLiteral("alice"), QStringLiteral("pw"));
         }
 
-        const Account::LoadResult loaded = loadAndWait();
+        const Account::LoadResult loaded = loadAccountAndWait();
         EXPECT_EQ(loaded.account.userId, "alice");
         EXPECT_EQ(loaded.account.password, "");
         EXPECT_NE(loaded.failure, "");
@@ -187,7 +169,7 @@ TEST(AccountStore, ANewUserIdTakesTheFormerSecretOutOfTheStore)
     EXPECT_TRUE(waitUntil([&] { return secrets.store().size() == 1; }));
     EXPECT_EQ(secrets.store().secret(QStringLiteral("Bidlark"), QStringLiteral("alice")), std::nullopt);
     EXPECT_EQ(secrets.store().secret(QStringLiteral("Bidlark"), QStringLiteral("bob")), "pw3");
-    EXPECT_EQ(loadAndWait().account.password, "pw3");
+    EXPECT_EQ(loadAccountAndWait().account.password, "pw3");
 }
 
 TEST(AccountStore, RefusedAccountsTouchNeitherStore)

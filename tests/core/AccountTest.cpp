@@ -2,6 +2,7 @@
 #include "core/AppContext.h"
 #include "core/Encrypt.h"
 #include "core/MRegistry.h"
+#include "support/AccountWait.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ TEST(Account, SavedAccountIsStoredEncipheredAndLoadsBack)
 {
     TestFolder folder;
     const Account::SaveOutcome outcome
-        = Account::save(QStringLiteral("abc"), QStringLiteral("pw"), QStringLiteral("pw"));
+        = saveAccountAndWait(QStringLiteral("abc"), QStringLiteral("pw"), QStringLiteral("pw"));
     EXPECT_EQ(outcome.result, Account::SaveResult::Saved);
     EXPECT_EQ(outcome.message, "Your Username & Password are Securely Saved and Encrypted");
     EXPECT_EQ(storedRaw("username"), EncryptText(QStringLiteral("abc")));
@@ -27,7 +28,7 @@ TEST(Account, SavedAccountIsStoredEncipheredAndLoadsBack)
     EXPECT_EQ(storedRaw("password").size(), 6);
 
     AppContext::instance().gDebug = QStringLiteral("1");
-    const Account::Credentials loaded = Account::load();
+    const Account::Credentials loaded = loadAccountAndWait().account;
     EXPECT_EQ(loaded.userId, "abc");
     EXPECT_EQ(loaded.password, "pw");
     EXPECT_TRUE(folder.read(QStringLiteral("log.log")).contains("Loading Settings pwd & uid"));
@@ -44,8 +45,8 @@ TEST(Account, EveryCipherCharacterSurvivesTheSettingsFile)
         }
     }
     const QString userId = QStringLiteral(" \"quoted\\user\" ");
-    ASSERT_EQ(Account::save(userId, all, all).result, Account::SaveResult::Saved);
-    const Account::Credentials loaded = Account::load();
+    ASSERT_EQ(saveAccountAndWait(userId, all, all).result, Account::SaveResult::Saved);
+    const Account::Credentials loaded = loadAccountAndWait().account;
     EXPECT_EQ(loaded.userId, userId);
     EXPECT_EQ(loaded.password, all);
 }
@@ -78,7 +79,11 @@ TEST(Account, RefusedAccountsStoreNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         TestFolder folder;
-        const Account::SaveOutcome outcome = Account::save(QString::fromLatin1(c.userId), c.password, c.verification);
+        const Account::SaveOutcome verdict = Account::check(QString::fromLatin1(c.userId), c.password, c.verification);
+        EXPECT_EQ(verdict.result, c.result);
+        EXPECT_EQ(verdict.message, QString::fromUtf8(c.message));
+        const Account::SaveOutcome outcome
+            = saveAccountAndWait(QString::fromLatin1(c.userId), c.password, c.verification);
         EXPECT_EQ(outcome.result, c.result);
         EXPECT_EQ(outcome.message, QString::fromUtf8(c.message));
         EXPECT_FALSE(folder.exists(QStringLiteral("settings.hive")));
@@ -88,7 +93,7 @@ TEST(Account, RefusedAccountsStoreNothing)
 TEST(Account, NothingStoredLoadsAsEmptyTexts)
 {
     TestFolder folder;
-    const Account::Credentials loaded = Account::load();
+    const Account::Credentials loaded = loadAccountAndWait().account;
     EXPECT_EQ(loaded.userId, "");
     EXPECT_EQ(loaded.password, "");
 }

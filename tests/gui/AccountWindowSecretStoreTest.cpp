@@ -1,10 +1,8 @@
-#include "core/AppContext.h"
+#include "ShellFixture.h"
+
 #include "core/Encrypt.h"
-#include "core/MRegistry.h"
 #include "core/gui/frmEbay.h"
-#include "prompt/Prompt.h"
 #include "support/ScopedCredentialStore.h"
-#include "support/TestFolder.h"
 #include "support/WaitUntil.h"
 
 #include <QLineEdit>
@@ -14,13 +12,10 @@
 
 namespace
 {
-// The account window over a secret store in memory, with scripted message boxes.
-class AccountWindowSecretStore : public ::testing::Test
+// The account window over a secret store in memory.
+class AccountWindowSecretStore : public ShellFixture
 {
 protected:
-    AccountWindowSecretStore() { Prompt::setCurrent(&prompt); }
-    ~AccountWindowSecretStore() override { Prompt::setCurrent(nullptr); }
-
     void type(const QString& userId, const QString& password)
     {
         account.txteBayUID->setText(userId);
@@ -31,19 +26,13 @@ protected:
     {
         return {account.txteBayUID->text(), account.txtEbayPwd1->text(), account.txtEbayPwd2->text()};
     }
-    static void store(const char* name, const QString& value)
-    {
-        SaveSettingString(QStringLiteral("Bidlark"), QStringLiteral("Settings"), QString::fromLatin1(name), value);
-    }
     static void storeMarkedAccount(const QString& userId)
     {
-        store("username", EncryptText(userId));
-        store("password", QString());
-        store("PasswordStore", QStringLiteral("secret-store"));
+        Startup::saveSetting(QStringLiteral("username"), EncryptText(userId));
+        Startup::saveSetting(QStringLiteral("password"), QString());
+        Startup::saveSetting(QStringLiteral("PasswordStore"), QStringLiteral("secret-store"));
     }
 
-    TestFolder folder;
-    ScriptedPrompt prompt;
     ScopedCredentialStore secrets;
     frmEbay account;
 };
@@ -116,17 +105,16 @@ TEST_F(AccountWindowSecretStore, ASaveWinsOverALoadStillUnderWay)
 
 TEST_F(AccountWindowSecretStore, ASettingsFileThatCannotBeWrittenIsShownAsAnError)
 {
-    const QByteArray damaged = "Windows Registry Editor Version 5.00\n"
-                               "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Bidlark\\Settings]\n\"KeyName\"=\"E\n";
-    folder.write(QStringLiteral("settings.hive"), damaged);
+    folder.write(QStringLiteral("settings.hive"), damagedHive());
     account.show();
     type(QStringLiteral("alice"), QStringLiteral("pw"));
     account.CmdSave->click();
     ASSERT_TRUE(waitUntil([&] { return !account.isSaving(); }));
     ASSERT_EQ(prompt.asked().size(), 1);
     EXPECT_EQ(prompt.asked()[0].icon, Prompt::Icon::Critical);
-    EXPECT_TRUE(prompt.asked()[0].text.contains(QStringLiteral("registry section"))) << prompt.asked()[0].text.toStdString();
+    EXPECT_TRUE(prompt.asked()[0].text.contains(QStringLiteral("registry section")))
+        << prompt.asked()[0].text.toStdString();
     EXPECT_TRUE(account.isVisible());
     EXPECT_TRUE(account.CmdSave->isEnabled());
-    EXPECT_EQ(folder.read(QStringLiteral("settings.hive")), damaged);
+    EXPECT_EQ(folder.read(QStringLiteral("settings.hive")), damagedHive());
 }

@@ -2,6 +2,8 @@
 
 #include "core/Account.h"
 #include "core/gui/frmEbay.h"
+#include "support/AccountWait.h"
+#include "support/WaitUntil.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +23,11 @@ protected:
     {
         return {account.txteBayUID->text(), account.txtEbayPwd1->text(), account.txtEbayPwd2->text()};
     }
+    // Until the window's loads and saves have finished.
+    static void settle(const frmEbay& window)
+    {
+        EXPECT_TRUE(waitUntil([&] { return !window.isLoading() && !window.isSaving(); }));
+    }
 
     frmEbay account;
 };
@@ -31,6 +38,7 @@ TEST_F(AccountWindow, SaveStoresTheAccountAndTheNextLoadFillsAllThreeFields)
     account.show();
     type(QStringLiteral("abc"), QStringLiteral("pw"), QStringLiteral("pw"));
     account.CmdSave->click();
+    settle(account);
     ASSERT_EQ(prompt.asked().size(), 1);
     EXPECT_EQ(prompt.asked()[0].text, "Your Username & Password are Securely Saved and Encrypted");
     EXPECT_EQ(prompt.asked()[0].icon, Prompt::Icon::Exclamation);
@@ -41,6 +49,7 @@ TEST_F(AccountWindow, SaveStoresTheAccountAndTheNextLoadFillsAllThreeFields)
 
     frmEbay next;
     next.loadAccount();
+    settle(next);
     EXPECT_EQ(next.txteBayUID->text(), "abc");
     EXPECT_EQ(next.txtEbayPwd1->text(), "pw");
     EXPECT_EQ(next.txtEbayPwd2->text(), "pw");
@@ -77,16 +86,17 @@ TEST_F(AccountWindow, RefusedSavesKeepTheWindowOpenAndStoreNothing)
 
 TEST_F(AccountWindow, CancelKeepsTheTypedTextUntilTheNextLoad)
 {
-    ASSERT_EQ(Account::save(QStringLiteral("abc"), QStringLiteral("pw"), QStringLiteral("pw")).result,
+    ASSERT_EQ(saveAccountAndWait(QStringLiteral("abc"), QStringLiteral("pw"), QStringLiteral("pw")).result,
               Account::SaveResult::Saved);
     account.loadAccount();
+    settle(account);
     account.show();
     type(QStringLiteral("typed"), QStringLiteral("new"), QStringLiteral("new"));
     account.cmdCancel->click();
     EXPECT_FALSE(account.isVisible());
     EXPECT_TRUE(prompt.asked().isEmpty());
     EXPECT_EQ(fields(), (QStringList{QStringLiteral("typed"), QStringLiteral("new"), QStringLiteral("new")}));
-    EXPECT_EQ(Account::load().userId, "abc");
+    EXPECT_EQ(loadAccountAndWait().account.userId, "abc");
 
     // The close box does what Cancel does.
     account.show();
@@ -95,6 +105,7 @@ TEST_F(AccountWindow, CancelKeepsTheTypedTextUntilTheNextLoad)
     EXPECT_EQ(fields()[0], "typed");
 
     account.loadAccount();
+    settle(account);
     EXPECT_EQ(fields(), (QStringList{QStringLiteral("abc"), QStringLiteral("pw"), QStringLiteral("pw")}));
 }
 
@@ -102,6 +113,8 @@ TEST_F(AccountWindow, AnEmptyStoreGivesThreeEmptyFields)
 {
     type(QStringLiteral("typed"), QStringLiteral("x"), QStringLiteral("y"));
     account.loadAccount();
+    EXPECT_TRUE(account.isLoading());
+    settle(account);
     EXPECT_EQ(fields(), (QStringList{QString(), QString(), QString()}));
 }
 
@@ -111,6 +124,7 @@ TEST_F(AccountWindow, SaveIntoADamagedSettingsFileReportsTheError)
     account.show();
     type(QStringLiteral("abc"), QStringLiteral("pw"), QStringLiteral("pw"));
     account.CmdSave->click();
+    settle(account);
     ASSERT_EQ(prompt.asked().size(), 1);
     EXPECT_TRUE(prompt.asked()[0].text.contains(QStringLiteral("Could not open/create registry section")))
         << prompt.asked()[0].text.toStdString();

@@ -88,14 +88,22 @@ void frmEbay::closeEvent(QCloseEvent* event)
 void frmEbay::loadAccount()
 {
     const int generation = ++m_accountGeneration;
-    Account::load(this, [this, generation](const Account::LoadResult& loaded) {
+    ++m_loadsUnderWay;
+    const auto arrived = [this, generation](const Account::LoadResult& loaded) {
+        --m_loadsUnderWay;
         if (generation != m_accountGeneration) {
             return;
         }
         txtEbayPwd1->setText(loaded.account.password);
         txtEbayPwd2->setText(loaded.account.password);
         txteBayUID->setText(loaded.account.userId);
-    });
+    };
+    try {
+        Account::load(this, arrived);
+    } catch (...) {
+        --m_loadsUnderWay;
+        throw;
+    }
 }
 
 void frmEbay::CmdSave_Click()

@@ -24,9 +24,11 @@ public:
     void cmdCancel_Click();
     // Fills the three fields from the stored account when it has been read
     // (the password may come from the secret store). A read overtaken by a
-    // later load or a save is dropped.
+    // later load or a save is dropped. A settings store that cannot be read
+    // raises its error from here.
     void loadAccount();
-    // True while a save is storing the account.
+    // A load is reading the account; a save is storing it.
+    bool isLoading() const { return m_loadsUnderWay > 0; }
     bool isSaving() const { return m_saving; }
 
     QLabel* lblTitle = nullptr;
@@ -48,5 +50,6 @@ private:
     void showSaveOutcome(const Account::SaveOutcome& outcome);
 
     int m_accountGeneration = 0; // which load (or save) may still fill the fields
+    int m_loadsUnderWay = 0;
     bool m_saving = false;
 };
