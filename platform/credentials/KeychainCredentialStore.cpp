@@ -14,12 +14,11 @@ const char* const kStoreNames[] = {"org.freedesktop.secrets", "org.kde.kwalletd6
 // Questions to the bus daemon itself; it answers at once or not at all.
 constexpr int kBusQuestionMs = 1500;
 
-QDBusMessage askBus(const QDBusConnection& bus, const QString& method, const QVariantList& arguments)
+QDBusMessage askBus(const QDBusConnection& bus, const QString& method)
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                          QStringLiteral("/org/freedesktop/DBus"),
-                                                          QStringLiteral("org.freedesktop.DBus"), method);
-    message.setArguments(arguments);
+    const QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                                QStringLiteral("/org/freedesktop/DBus"),
+                                                                QStringLiteral("org.freedesktop.DBus"), method);
     return bus.call(message, QDBus::Block, kBusQuestionMs);
 }
 
@@ -100,21 +99,17 @@ bool KeychainCredentialStore::isReachable()
     if (!bus.isConnected()) {
         return false;
     }
-    for (const char* name : kStoreNames) {
-        const QDBusMessage reply = askBus(bus, QStringLiteral("NameHasOwner"), {QString::fromLatin1(name)});
-        if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool()) {
-            return true;
+    // Running now, or started by the bus on the first call.
+    for (const QString& question : {QStringLiteral("ListNames"), QStringLiteral("ListActivatableNames")}) {
+        const QDBusMessage reply = askBus(bus, question);
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            return false;
         }
-    }
-    // Not running yet, but the bus starts it on the first call.
-    const QDBusMessage reply = askBus(bus, QStringLiteral("ListActivatableNames"), {});
-    if (reply.type() != QDBusMessage::ReplyMessage) {
-        return false;
-    }
-    const QStringList activatable = reply.arguments().value(0).toStringList();
-    for (const char* name : kStoreNames) {
-        if (activatable.contains(QString::fromLatin1(name))) {
-            return true;
+        const QStringList names = reply.arguments().value(0).toStringList();
+        for (const char* name : kStoreNames) {
+            if (names.contains(QString::fromLatin1(name))) {
+                return true;
+            }
         }
     }
     return false;

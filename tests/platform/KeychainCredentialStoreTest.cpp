@@ -146,6 +146,8 @@ public:
                 QStringLiteral("sh")};
     }
 
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+
 private:
     QTemporaryDir m_dir;
 };
@@ -182,6 +184,37 @@ TEST(KeychainCredentialStore, WithoutASessionBusNothingIsReachableOrStored)
     const auto child = SelfRun::run(QStringLiteral("KeychainChild.NoSessionBus"), env,
                                     {QStringLiteral("env"), QStringLiteral("-u"), QStringLiteral("DISPLAY")});
     expectChildPassed(child);
+}
+
+TEST(KeychainChild, BusWithoutASecretService)
+{
+    SKIP_UNLESS_CHILD("KeychainCredentialStore.ABusWithoutASecretServiceIsNotReachable")
+    KeychainCredentialStore store(nullptr, 20000);
+    EXPECT_FALSE(store.isReachable());
+    EXPECT_EQ(writeSecret(store, QStringLiteral("alice"), kSecret).status, CredentialResult::Status::Failed);
+    EXPECT_FALSE(anyFileHolds(QDir::homePath(), kSecret));
+}
+
+TEST(KeychainCredentialStore, ABusWithoutASecretServiceIsNotReachable)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty()) {
+        GTEST_SKIP() << "dbus-run-session is not installed";
+    }
+    // A session bus that knows no services to start.
+    PrivateSession session;
+    const QString config = session.file(QStringLiteral("bus.conf"));
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN\"\n"
+               " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+               "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>\n"
+               "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+               "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>\n"
+               "</busconfig>\n");
+    file.close();
+    expectChildPassed(SelfRun::run(
+        QStringLiteral("KeychainChild.BusWithoutASecretService"), session.environment(),
+        {QStringLiteral("dbus-run-session"), QStringLiteral("--config-file=") + config, QStringLiteral("--")}));
 }
 
 TEST(KeychainChild, UnlockedKeyring)
