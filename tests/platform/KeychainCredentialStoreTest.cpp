@@ -198,7 +198,7 @@ TEST(KeychainChild, BusWithoutASecretService)
 TEST(KeychainCredentialStore, ABusWithoutASecretServiceIsNotReachable)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty()) {
-        GTEST_SKIP() << "dbus-run-session is not installed";
+        GTEST_SKIP() << "dbus-run-session is not installed (scripts/install-deps --test installs it)";
     }
     // A session bus that knows no services to start.
     PrivateSession session;
