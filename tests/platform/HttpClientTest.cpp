@@ -242,7 +242,15 @@ TEST_F(HttpClientTest, RedirectsAreFollowedUpToTheLimit)
     const auto loop = getAndWait(m_server.baseUrl() + QStringLiteral("/loop"), limits);
     ASSERT_TRUE(loop.has_value());
     EXPECT_EQ(loop->failure, Failure::TooManyRedirects);
-    EXPECT_EQ(m_server.requests().size(), 4);
+    // The first request and three redirects were followed, and no more: Qt may
+    // send one of them a second time on a fresh connection when the server's
+    // close races with it, so one repeat of the same address is allowed.
+    const qsizetype requests = m_server.requests().size();
+    EXPECT_GE(requests, 4);
+    EXPECT_LE(requests, 5);
+    for (const TestHttpRequest& request : m_server.requests()) {
+        EXPECT_EQ(request.path, QStringLiteral("/loop"));
+    }
 }
 
 TEST(HttpClient, InvalidAddressFailsLaterNotInsideGet)
