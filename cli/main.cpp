@@ -17,5 +17,10 @@ int main(int argc, char* argv[])
     const int code = runCli(app.arguments().mid(1), out, err);
     out.flush();
     err.flush();
+    // Let network objects that a command finished with (an aborted download,
+    // say) be deleted while the application still exists.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return code;
 }
