@@ -3,11 +3,10 @@
 #include "CliCommand.h"
 
 #include "core/MRegistry.h"
+#include "core/Startup.h"
 
 namespace
 {
-const QString kAppName = QStringLiteral("Bidlark");
-
 const char* const kHelp = "\n"
                           "Names compare without regard to letter case. get prints the stored text, or an\n"
                           "empty line when the name is not stored (exit code 0, as the store returns \"\").\n"
@@ -18,7 +17,7 @@ const char* const kHelp = "\n"
                           "error 0x800403EA: Key may not be empty\n";
 
 struct Parsed {
-    QString section = QStringLiteral("Settings");
+    QString section = Startup::settingsSection();
     QStringList words;
     bool help = false;
     QString problem;
@@ -83,23 +82,23 @@ int SettingsCommand::run(const QStringList& args, QTextStream& out, QTextStream&
     const QString verb = p.words.value(0);
     const QStringList rest = p.words.mid(1);
     if (verb == QLatin1String("get") && rest.size() == 1) {
-        out << GetSettingString(kAppName, p.section, rest.at(0), QString()) << '\n';
+        out << GetSettingString(Startup::appName(), p.section, rest.at(0), QString()) << '\n';
         return 0;
     }
     if (verb == QLatin1String("set") && !rest.isEmpty() && rest.size() % 2 == 0) {
         for (qsizetype i = 0; i < rest.size(); i += 2) {
-            SaveSettingString(kAppName, p.section, rest.at(i), rest.at(i + 1));
+            SaveSettingString(Startup::appName(), p.section, rest.at(i), rest.at(i + 1));
         }
         return 0;
     }
     if (verb == QLatin1String("list") && rest.isEmpty()) {
-        for (const RegistryNamedValue& value : GetAllSettings(kAppName, p.section)) {
+        for (const RegistryNamedValue& value : GetAllSettings(Startup::appName(), p.section)) {
             out << value.name << '=' << dataText(value.value) << '\n';
         }
         return 0;
     }
     if (verb == QLatin1String("delete") && rest.size() == 1) {
-        DeleteSetting(kAppName, p.section, rest.at(0));
+        DeleteSetting(Startup::appName(), p.section, rest.at(0));
         return 0;
     }
     return cliUsage(err, "settings");

@@ -1,6 +1,7 @@
 #include "ItemPageAddress.h"
 
 #include "core/MRegistry.h"
+#include "core/Startup.h"
 
 namespace
 {
@@ -27,7 +28,7 @@ QString ItemPageAddress::defaultBase()
 
 QString ItemPageAddress::base()
 {
-    const QString value = GetSettingString(QStringLiteral("Bidlark"), QStringLiteral("Services"),
+    const QString value = GetSettingString(Startup::appName(), Startup::servicesSection(),
                                            QStringLiteral("ItemPageAddress"), defaultBase());
     return value.trimmed().isEmpty() ? defaultBase() : value;
 }

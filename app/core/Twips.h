@@ -11,14 +11,4 @@ inline int toPixels(int twips, double logicalDpi = 96.0)
 {
     return int(std::lround(twips * logicalDpi / PerInch));
 }
-
-inline int fromPixels(int pixels, double logicalDpi = 96.0)
-{
-    return int(std::lround(pixels * PerInch / logicalDpi));
-}
-
-inline double perPixel(double logicalDpi = 96.0)
-{
-    return PerInch / logicalDpi;
-}
 } // namespace Twips
