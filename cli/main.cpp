@@ -1,4 +1,5 @@
 #include "CliCommand.h"
+#include "http/HttpClient.h"
 
 #include <QCoreApplication>
 
@@ -17,10 +18,6 @@ int main(int argc, char* argv[])
     const int code = runCli(app.arguments().mid(1), out, err);
     out.flush();
     err.flush();
-    // Let network objects that a command finished with (an aborted download,
-    // say) be deleted while the application still exists.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    HttpClient::releaseFinished();
     return code;
 }

@@ -3,6 +3,7 @@
 #include "NetworkHttpClient.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QPointer>
 
 namespace
@@ -36,4 +37,19 @@ HttpClient& HttpClient::current()
 void HttpClient::setCurrent(HttpClient* client)
 {
     installed() = client;
+}
+
+void HttpClient::releaseFinished()
+{
+    // The network backend goes now rather than with the application object,
+    // whose destructor can no longer run the clean-up Qt queues behind it;
+    // current() makes a new one if it is asked again.
+    delete networkBackend().data();
+    // An aborted reply is deleted later, and Qt's own clean-up behind it is
+    // queued again: a few short rounds let every stage run.
+    for (int round = 0; round < 5; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -32,4 +32,8 @@ public:
     static HttpClient& current();
     // Installs client (not owned); nullptr restores the network backend.
     static void setCurrent(HttpClient* client);
+    // Deletes the network backend and lets transfers that were aborted or
+    // finished be deleted; called by a program's main() before its
+    // application object goes, so nothing of them is left behind at exit.
+    static void releaseFinished();
 };

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include "http/HttpClient.h"
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -16,6 +18,7 @@ int main(int argc, char** argv)
     noSecretStore.setReachable(false);
     CredentialStore::setCurrent(&noSecretStore);
     const int failed = RUN_ALL_TESTS();
+    HttpClient::releaseFinished();
     CredentialStore::setCurrent(nullptr);
     return failed;
 }

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "http/HttpClient.h"
+
 #include <gtest/gtest.h>
 
 // Test programs for widgets and painting run on a QApplication (the offscreen
@@ -20,6 +22,7 @@ int main(int argc, char** argv)
     noSecretStore.setReachable(false);
     CredentialStore::setCurrent(&noSecretStore);
     const int failed = RUN_ALL_TESTS();
+    HttpClient::releaseFinished();
     CredentialStore::setCurrent(nullptr);
     return failed;
 }
