@@ -75,22 +75,30 @@ QString invalidKeyWrite(const QString& section, const QString& key, const QStrin
     return {};
 }
 
-IniEngine::WriteResult change(const QString& path, const std::function<QByteArray(const IniDocument&)>& edit)
+// Edits returns the new content, or sets refusal and returns nothing to write.
+using Change = std::function<QByteArray(const IniDocument&, IniEngine::WriteResult& refusal)>;
+
+IniEngine::WriteResult change(const QString& path, const Change& edit)
 {
     if (path.isEmpty()) {
         return failed(ENOENT);
     }
-    errno = 0;
     SafeFile::FolderLock lock(path);
-    const int lockError = errno;
     if (!lock.isLocked()) {
-        return failed(lockError ? lockError : EACCES);
+        if (lock.error() == EWOULDBLOCK) {
+            return failed(EWOULDBLOCK, QStringLiteral("the file is busy: another program holds its lock"));
+        }
+        return failed(lock.error() ? lock.error() : EACCES);
     }
     const IniCache::Loaded current = IniCache::instance().load(path);
     if (!current.document) {
         return failed(current.errnoValue);
     }
-    const QByteArray bytes = edit(*current.document);
+    IniEngine::WriteResult refusal;
+    const QByteArray bytes = edit(*current.document, refusal);
+    if (!refusal) {
+        return refusal;
+    }
     if (bytes == current.document->bytes()) {
         return {}; // nothing changes, nothing to write
     }
@@ -148,15 +156,47 @@ IniEngine::WriteResult IniEngine::setValue(const QString& path, const QString& s
     if (!invalid.isEmpty()) {
         return failed(EINVAL, invalid);
     }
-    return change(path, [&](const IniDocument& document) { return document.withValue(section, key, value); });
+    return change(path,
+                  [&](const IniDocument& document, WriteResult&) { return document.withValue(section, key, value); });
 }
 
 IniEngine::WriteResult IniEngine::deleteKey(const QString& path, const QString& section, const QString& key)
 {
-    return change(path, [&](const IniDocument& document) { return document.withoutKey(section, key); });
+    return change(path, [&](const IniDocument& document, WriteResult&) { return document.withoutKey(section, key); });
 }
 
 IniEngine::WriteResult IniEngine::deleteSection(const QString& path, const QString& section)
 {
-    return change(path, [&](const IniDocument& document) { return document.withoutSection(section); });
+    return change(path, [&](const IniDocument& document, WriteResult&) { return document.withoutSection(section); });
+}
+
+IniEngine::WriteResult IniEngine::apply(const QString& path, const Plan& plan)
+{
+    return change(path, [&](const IniDocument& current, WriteResult& refusal) {
+        const QList<Edit> edits = plan(current);
+        for (const Edit& edit : edits) {
+            const QString invalid
+                = edit.kind == Edit::Kind::SetValue ? invalidKeyWrite(edit.section, edit.key, edit.value) : QString();
+            if (!invalid.isEmpty()) {
+                refusal = failed(EINVAL, invalid);
+                return current.bytes();
+            }
+        }
+        QByteArray bytes = current.bytes();
+        for (const Edit& edit : edits) {
+            const IniDocument document(bytes);
+            switch (edit.kind) {
+            case Edit::Kind::SetValue:
+                bytes = document.withValue(edit.section, edit.key, edit.value);
+                break;
+            case Edit::Kind::DeleteKey:
+                bytes = document.withoutKey(edit.section, edit.key);
+                break;
+            case Edit::Kind::DeleteSection:
+                bytes = document.withoutSection(edit.section);
+                break;
+            }
+        }
+        return bytes;
+    });
 }

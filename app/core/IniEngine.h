@@ -1,7 +1,12 @@
 #pragma once
 
+#include "IniDocument.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // Classic INI profile access to a file by path. Reads never fail: a missing
 // file, section or key gives the default. Writes and deletes hold the folder
@@ -42,5 +47,31 @@ WriteResult setValue(const QString& path, const QString& section, const QString&
 WriteResult deleteKey(const QString& path, const QString& section, const QString& key);
 // Removes the section's header and lines; nothing to remove is success.
 WriteResult deleteSection(const QString& path, const QString& section);
+
+// One change of a batch.
+struct Edit {
+    enum class Kind { SetValue, DeleteKey, DeleteSection };
+    Kind kind = Kind::SetValue;
+    QString section;
+    QString key;
+    QString value;
+
+    static Edit set(const QString& section, const QString& key, const QString& value)
+    {
+        return {Kind::SetValue, section, key, value};
+    }
+    static Edit removeKey(const QString& section, const QString& key) { return {Kind::DeleteKey, section, key, {}}; }
+    static Edit removeSection(const QString& section) { return {Kind::DeleteSection, section, {}, {}}; }
+};
+
+// Plans a batch from the file as it is while the lock is held (so what the
+// plan read cannot change before the write); an empty list writes nothing.
+using Plan = std::function<QList<Edit>(const IniDocument& current)>;
+
+// Applies the planned edits, in order, to the file in one atomic replace under
+// the folder lock: all of them reach the file or none does. An edit that
+// cannot be stored (see setValue) fails the whole batch before anything is
+// written.
+WriteResult apply(const QString& path, const Plan& plan);
 
 } // namespace IniEngine

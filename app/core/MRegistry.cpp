@@ -33,7 +33,11 @@ QString sectionKey(const QString& appName, const QString& section)
 
 [[noreturn]] void raise(qint32 code, const char* text)
 {
-    throw AppError(kErrorBase + 2000 + code, QString::fromLatin1(text));
+    QString description = QString::fromLatin1(text);
+    if (code == Registry::ERROR_SHARING_VIOLATION) {
+        description += QStringLiteral(" (the settings file is busy: another program holds its lock)");
+    }
+    throw AppError(kErrorBase + 2000 + code, description);
 }
 
 // Opens the section for reading: false when it does not exist.

@@ -3,6 +3,7 @@
 #include "TraceLog.h"
 #include "basRegistry.h"
 #include "registry/RegistryValue.h"
+#include "registry/RunCommandLine.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -19,7 +20,12 @@ QString StartupEntry::valueName()
 
 QString StartupEntry::quotedProgram()
 {
-    return QLatin1Char('"') + QCoreApplication::applicationFilePath() + QLatin1Char('"');
+    return commandFor(QCoreApplication::applicationFilePath());
+}
+
+QString StartupEntry::commandFor(const QString& programPath)
+{
+    return RunCommandLine::joinWindows({programPath});
 }
 
 QString StartupEntry::current()

@@ -1,14 +1,42 @@
 #include "SafeFile.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QThread>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
+constexpr char kTempInfix[] = ".bidlark-tmp.";
+constexpr int kTempSuffixLength = 6; // mkstemp's XXXXXX
+constexpr int kStaleTempSeconds = 60;
+constexpr int kMaxLinkHops = 40;
+
+SafeFile::SyncFunction& syncFunction()
+{
+    static SafeFile::SyncFunction sync = nullptr;
+    return sync;
+}
+
+int syncFile(int fd)
+{
+    const SafeFile::SyncFunction sync = syncFunction();
+    return sync ? sync(fd) : ::fsync(fd);
+}
+
+int& lockTimeoutMs()
+{
+    static int ms = 5000;
+    return ms;
+}
+
 SafeFile::Result failure(const char* step, const QString& path)
 {
     const int e = errno;
@@ -36,25 +64,88 @@ bool writeAll(int fd, const QByteArray& bytes)
     }
     return true;
 }
+
+// Removes temporary files that a writer left when it died: older than a
+// minute and not locked (a live writer holds the lock on its own).
+void removeStaleTemporaries(const QByteArray& folder)
+{
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir) {
+        return;
+    }
+    const int dirFd = ::dirfd(dir);
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!SafeFile::isTemporaryName(QFile::decodeName(entry->d_name))) {
+            continue;
+        }
+        struct stat st;
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
+            || now - st.st_mtime < kStaleTempSeconds) {
+            continue;
+        }
+        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            continue;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            ::unlinkat(dirFd, entry->d_name, 0);
+        }
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
 } // namespace
+
+QString SafeFile::resolvedTarget(const QString& path)
+{
+    QString current = QFileInfo(path).absoluteFilePath();
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        const QFileInfo info(current);
+        if (!info.isSymLink()) {
+            return current;
+        }
+        // symLinkTarget() is absolute, relative links resolved against the link's folder.
+        current = info.symLinkTarget();
+        if (current.isEmpty()) {
+            return {};
+        }
+    }
+    return {};
+}
+
+bool SafeFile::isTemporaryName(const QString& fileName)
+{
+    const qsizetype at = fileName.lastIndexOf(QLatin1String(kTempInfix));
+    return at > 0 && fileName.size() - at - qsizetype(sizeof kTempInfix - 1) == kTempSuffixLength;
+}
+
+void SafeFile::setSyncFunction(SyncFunction sync)
+{
+    syncFunction() = sync;
+}
 
 SafeFile::Result SafeFile::writeAtomically(const QString& path, const QByteArray& bytes, int mode)
 {
-    const QByteArray target = QFile::encodeName(path);
+    const QString resolved = resolvedTarget(path);
+    if (resolved.isEmpty()) {
+        errno = ELOOP;
+        return failure("cannot follow the links of", path);
+    }
+    const QByteArray target = QFile::encodeName(resolved);
+    const QByteArray folder = QFile::encodeName(QFileInfo(resolved).absolutePath());
     struct stat existing;
     if (mode < 0) {
         mode = ::stat(target.constData(), &existing) == 0 ? int(existing.st_mode & 07777) : 0644;
     }
-    QByteArray temp = target + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    removeStaleTemporaries(folder);
+    QByteArray temp = target + kTempInfix + QByteArray(kTempSuffixLength, 'X');
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         return failure("cannot create a temporary file for", path);
     }
     Result result;
-    if (::fchmod(fd, mode_t(mode)) != 0 || !writeAll(fd, bytes) || ::fsync(fd) != 0) {
-        result = failure("cannot write", path);
-    }
-    if (::close(fd) != 0 && result.ok) {
+    if (::flock(fd, LOCK_EX) != 0 || ::fchmod(fd, mode_t(mode)) != 0 || !writeAll(fd, bytes) || syncFile(fd) != 0) {
         result = failure("cannot write", path);
     }
     if (result.ok && ::rename(temp.constData(), target.constData()) != 0) {
@@ -62,10 +153,15 @@ SafeFile::Result SafeFile::writeAtomically(const QString& path, const QByteArray
     }
     if (!result.ok) {
         ::unlink(temp.constData());
+    }
+    // Closing releases the lock, after the rename or the removal.
+    if (::close(fd) != 0 && result.ok) {
+        result = failure("cannot write", path);
+    }
+    if (!result.ok) {
         return result;
     }
     // Make the rename itself durable.
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
@@ -89,20 +185,46 @@ SafeFile::Stamp SafeFile::stamp(const QString& path)
     return s;
 }
 
-SafeFile::FolderLock::FolderLock(const QString& filePath)
+int SafeFile::FolderLock::defaultTimeoutMs()
+{
+    return lockTimeoutMs();
+}
+
+void SafeFile::FolderLock::setDefaultTimeoutMs(int ms)
+{
+    lockTimeoutMs() = ms;
+}
+
+SafeFile::FolderLock::FolderLock(const QString& filePath, int timeoutMs)
 {
     const QByteArray folder = QFile::encodeName(QFileInfo(filePath).absolutePath());
-    m_fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (m_fd < 0) {
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        m_error = errno;
         return;
     }
-    while (::flock(m_fd, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            ::close(m_fd);
-            m_fd = -1;
+    const QDeadlineTimer deadline(timeoutMs < 0 ? lockTimeoutMs() : timeoutMs);
+    int pauseMs = 1;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            m_fd = fd;
             return;
         }
+        const int e = errno;
+        if (e != EWOULDBLOCK && e != EINTR) {
+            m_error = e;
+            break;
+        }
+        if (e == EWOULDBLOCK) {
+            if (deadline.hasExpired()) {
+                m_error = EWOULDBLOCK;
+                break;
+            }
+            QThread::msleep(qMin<qint64>(pauseMs, qMax<qint64>(1, deadline.remainingTime())));
+            pauseMs = qMin(pauseMs * 2, 50);
+        }
     }
+    ::close(fd);
 }
 
 SafeFile::FolderLock::~FolderLock()
@@ -130,6 +252,7 @@ int SafeFile::windowsErrorCode(int errnoValue)
         return 19;
     case EBUSY:
     case ETXTBSY:
+    case EWOULDBLOCK:
         return 32;
     case ENOSPC:
     case EDQUOT:

@@ -10,6 +10,11 @@ namespace
 {
 using Failure = HttpResult::Failure;
 
+// How much of a body Qt's network thread may hold before we take it. Without
+// a bound it reads a fast reply as quickly as it arrives, far past the size cap
+// and the time limits, which are only checked when the data reaches us.
+constexpr qint64 kReadBufferBytes = 256 * 1024;
+
 Failure failureOf(QNetworkReply::NetworkError error)
 {
     switch (error) {
@@ -69,6 +74,7 @@ public:
                               .arg(BIDLARK_VERSION_MINOR)
                               .arg(BIDLARK_VERSION_PATCH));
         m_reply = manager->get(request);
+        m_reply->setReadBufferSize(kReadBufferBytes);
 
         m_connectTimer.setSingleShot(true);
         m_totalTimer.setSingleShot(true);

@@ -84,7 +84,7 @@ qint32 HiveFileRegistry::update(const std::function<qint32(HiveDocument&, bool&)
 {
     SafeFile::FolderLock lock(m_path);
     if (!lock.isLocked()) {
-        return errnoCode(errno);
+        return errnoCode(lock.error());
     }
     HiveDocument doc;
     qint32 code = load(doc);

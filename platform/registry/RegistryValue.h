@@ -20,6 +20,7 @@ constexpr qint32 ERROR_FILE_NOT_FOUND = 2;
 constexpr qint32 ERROR_ACCESS_DENIED = 5;
 constexpr qint32 ERROR_INVALID_HANDLE = 6; // unknown root
 constexpr qint32 ERROR_INVALID_DATA = 13;
+constexpr qint32 ERROR_SHARING_VIOLATION = 32; // the hive is locked by another program past the wait
 constexpr qint32 ERROR_INVALID_PARAMETER = 87;
 constexpr qint32 ERROR_BADDB = 1009; // the hive file is damaged
 } // namespace Registry

@@ -1,4 +1,5 @@
 #include "http/HttpClient.h"
+#include "support/EndlessChunkedServer.h"
 #include "support/QtPrinters.h"
 #include "support/TestEbayServer.h"
 
@@ -287,4 +288,40 @@ TEST_F(HttpClientTest, DestroyedContextAbandonsTheTransfer)
     QTimer::singleShot(600, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_FALSE(called);
+}
+
+// A reply that never ends, sent as fast as it is taken: the size cap ends it
+// while the server has sent little more than the cap, however fast it streams.
+TEST(HttpClient, EndlessChunkedReplyStopsAtTheCap)
+{
+    EndlessChunkedServer server;
+    ASSERT_TRUE(server.isListening());
+    HttpLimits limits;
+    limits.maxBytes = 4 * 1024 * 1024;
+    QElapsedTimer clock;
+    clock.start();
+    const std::optional<HttpResult> result = getAndWait(server.baseUrl() + QStringLiteral("/page"), limits);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->failure, Failure::TooLarge);
+    EXPECT_TRUE(result->body.isEmpty());
+    // What the kernel's socket buffers hold comes on top of the cap; without a
+    // bound on Qt's read buffer the server gets gigabytes out first.
+    EXPECT_LT(server.bytesSent(), limits.maxBytes + 48LL * 1024 * 1024);
+    EXPECT_LT(clock.elapsed(), 10000);
+}
+
+// A reply that never ends and stays under the cap: the time limit ends it.
+TEST(HttpClient, EndlessChunkedReplyStopsAtTheTimeLimit)
+{
+    EndlessChunkedServer server(5, 16 * 1024);
+    ASSERT_TRUE(server.isListening());
+    HttpLimits limits;
+    limits.totalTimeoutMs = 1000;
+    QElapsedTimer clock;
+    clock.start();
+    const std::optional<HttpResult> result = getAndWait(server.baseUrl() + QStringLiteral("/page"), limits);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->failure, Failure::Timeout);
+    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_LT(clock.elapsed(), 4000);
 }
