@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 // The values start-up fills and the whole run shares, under their classic
@@ -23,6 +24,11 @@ public:
     quintptr gHwndMain = 0;
     // Identifier of the one-shot bid-list refresh timer.
     int gRefreshTimer = 0;
+    // The bid schedule as last built from the auction file: the auction count,
+    // and i + "DateTime" -> the "BidTime" of the auction at index i, for i
+    // from 0 to the count inclusive.
+    qint16 gAuctionCount = 0;
+    QHash<QString, QString> gBidSchedule;
 
     bool tracing() const;
 };
