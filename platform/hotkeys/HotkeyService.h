@@ -22,7 +22,8 @@ public:
     virtual bool unregisterHotKey(quintptr window, int id) = 0;
     // False where global hotkeys cannot exist (a Wayland session without X11).
     virtual bool isAvailable() const = 0;
-    // Why the last failed call failed, for the log.
+    // Why the last failed call failed, for the log; after keyboardRemapped(),
+    // which registrations were left without their combination (empty when none).
     virtual QString reason() const = 0;
 
     // The service the program uses; a null service (never available) until set.
@@ -31,6 +32,9 @@ public:
 
 Q_SIGNALS:
     void hotKeyPressed(quintptr window, int id);
+    // The keyboard mapping changed (another layout, another keyboard) and the
+    // registered combinations were looked up again on their new keys.
+    void keyboardRemapped();
 };
 
 // Records registrations and lets tests press a registered combination.

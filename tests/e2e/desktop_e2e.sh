@@ -9,17 +9,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xsession.sh"
 bidlark=$1 cli=$2 probe=$3
 
-failures=0
-check()
-{
-    if eval "$2" >/dev/null 2>&1; then
-        echo "ok   - $1"
-    else
-        echo "FAIL - $1"
-        failures=$((failures + 1))
-    fi
-}
-
 for tool in Xvfb xdotool xdpyinfo; do
     command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps --test)"; exit 1; }
 done

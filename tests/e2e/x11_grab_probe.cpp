@@ -1,13 +1,19 @@
 // Tells whether another X client holds a key combination: tries to grab it on
 // the root window and lets it go again.
-//   x11-grab-probe MODIFIERS KEY      e.g. "ctrl" "p", "alt" "r", "ctrl+shift" "e"
-// Exit status: 0 the combination is free, 1 it is held, 2 usage or X error.
+//   x11-grab-probe MODIFIERS KEY         e.g. "ctrl" "p", "alt" "r", "ctrl+shift" "e"
+//   x11-grab-probe --hold MODIFIERS KEY  grabs it and keeps it until killed
+//   x11-grab-probe --keycode KEY         prints the keycode that KEY is on now
+// KEY is one character (looked up in the current keyboard mapping) or "#N",
+// the keycode N itself.
+// Exit status: 0 the combination is free (or held by --hold), 1 it is held,
+// 2 usage or X error.
 #include <xcb/xcb.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 namespace {
 uint16_t modifiersFrom(const std::string& text)
@@ -52,12 +58,23 @@ xcb_keycode_t keycodeFor(xcb_connection_t* c, xcb_keysym_t wanted)
     std::free(map);
     return found;
 }
+
+xcb_keycode_t keycodeOf(xcb_connection_t* c, const char* key)
+{
+    if (key[0] == '#') {
+        const int code = std::atoi(key + 1);
+        return code > 0 && code < 256 ? xcb_keycode_t(code) : 0;
+    }
+    return std::strlen(key) == 1 ? keycodeFor(c, xcb_keysym_t(key[0])) : 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 || std::strlen(argv[2]) != 1) {
-        std::fprintf(stderr, "usage: x11-grab-probe MODIFIERS KEY\n");
+    const bool hold = argc == 4 && std::strcmp(argv[1], "--hold") == 0;
+    const bool printKeycode = argc == 3 && std::strcmp(argv[1], "--keycode") == 0;
+    if (argc != 3 && !hold) {
+        std::fprintf(stderr, "usage: x11-grab-probe [--hold] MODIFIERS KEY | --keycode KEY\n");
         return 2;
     }
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -66,18 +83,28 @@ int main(int argc, char** argv)
         return 2;
     }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const xcb_keycode_t key = keycodeFor(c, xcb_keysym_t(argv[2][0]));
+    const xcb_keycode_t key = keycodeOf(c, argv[argc - 1]);
     if (!key) {
-        std::fprintf(stderr, "x11-grab-probe: no key for %s\n", argv[2]);
+        std::fprintf(stderr, "x11-grab-probe: no key for %s\n", argv[argc - 1]);
         return 2;
     }
-    const uint16_t mods = modifiersFrom(argv[1]);
+    if (printKeycode) {
+        std::printf("%d\n", key);
+        xcb_disconnect(c);
+        return 0;
+    }
+    const uint16_t mods = modifiersFrom(argv[argc - 2]);
     xcb_generic_error_t* error = xcb_request_check(
         c, xcb_grab_key_checked(c, 1, root, mods, key, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     int status = 0;
     if (error) {
         status = error->error_code == XCB_ACCESS ? 1 : 2;
         std::free(error);
+    } else if (hold) {
+        std::printf("holding\n");
+        std::fflush(stdout);
+        pause();
+        return 0;
     } else {
         xcb_ungrab_key(c, key, root, mods);
     }

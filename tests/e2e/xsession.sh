@@ -2,6 +2,7 @@
 # screen with a notification-area host, cleaned up on exit.
 #   xsession_start            sets DISPLAY, starts Xvfb and trayer
 #   xsession_stop             ends them (also run on exit)
+#   check NAME COMMAND        prints ok or FAIL for one check and counts failures
 
 xsession_pids=()
 
@@ -69,4 +70,17 @@ window_viewable()
         return 0
     done
     return 1
+}
+
+# One named check: "ok" when the command succeeds, else "FAIL" and one more
+# in $failures.
+failures=0
+check()
+{
+    if eval "$2" >/dev/null 2>&1; then
+        echo "ok   - $1"
+    else
+        echo "FAIL - $1"
+        failures=$((failures + 1))
+    fi
 }

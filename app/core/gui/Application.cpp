@@ -50,6 +50,11 @@ void Application::installDesktopServices()
     Prompt::setCurrent(m_prompt.get());
     m_hotkeys = std::make_unique<X11HotkeyService>();
     HotkeyService::setCurrent(m_hotkeys.get());
+    connect(m_hotkeys.get(), &HotkeyService::keyboardRemapped, this, [service = m_hotkeys.get()] {
+        const QString inactive = service->reason();
+        traceLog(QStringLiteral("hot keys grabbed again for the new keyboard layout")
+                 + (inactive.isEmpty() ? QString() : QStringLiteral("; ") + inactive));
+    });
 }
 
 void Application::Main()

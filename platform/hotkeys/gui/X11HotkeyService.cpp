@@ -1,30 +1,23 @@
 #include "X11HotkeyService.h"
 
+#include "hotkeys/X11Keymap.h"
+
 #include <QGuiApplication>
+#include <QStringList>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
-constexpr quint32 kLetterKeysymBase = 0x61; // XK_a
-constexpr quint32 kNumLockKeysym = 0xff7f;  // XK_Num_Lock
-
-// The keysym that a virtual-key code stands for; 0 when it has none here.
-quint32 keysymFor(quint16 virtualKey)
-{
-    if (virtualKey >= '0' && virtualKey <= '9') {
-        return virtualKey; // XK_0 .. XK_9
-    }
-    if (virtualKey >= 'A' && virtualKey <= 'Z') {
-        return kLetterKeysymBase + (virtualKey - 'A');
-    }
-    if (virtualKey >= 112 && virtualKey <= 135) {
-        return 0xffbe + (virtualKey - 112); // XK_F1 ..
-    }
-    return 0;
-}
+constexpr quint32 kNumLockKeysym = 0xff7f; // XK_Num_Lock
+// XKEYBOARD sends all its events under one event code and tells them apart by
+// the second byte; these two mean the keys now carry other symbols.
+constexpr quint8 kXkbNewKeyboardNotify = 0;
+constexpr quint8 kXkbMapNotify = 1;
 
 quint16 xModifiers(quint32 modifiers)
 {
@@ -40,6 +33,49 @@ quint16 xModifiers(quint32 modifiers)
     }
     return mask;
 }
+
+// Where Num Lock is varies between servers and keymaps; Mod2 is the usual bit.
+quint16 numLockMaskOf(const X11Keymap& keymap)
+{
+    const quint16 mask = keymap.modifierMaskFor(kNumLockKeysym);
+    return mask ? mask : quint16(XCB_MOD_MASK_2);
+}
+
+QString keyName(quint16 virtualKey)
+{
+    if ((virtualKey >= '0' && virtualKey <= '9') || (virtualKey >= 'A' && virtualKey <= 'Z')) {
+        return QString(QChar(virtualKey));
+    }
+    if (virtualKey >= 112 && virtualKey <= 135) {
+        return QStringLiteral("F%1").arg(virtualKey - 111);
+    }
+    return QStringLiteral("virtual key %1").arg(virtualKey);
+}
+
+quint8 xkbEventBase(xcb_connection_t* connection)
+{
+    const char name[] = "XKEYBOARD";
+    xcb_query_extension_reply_t* reply
+        = xcb_query_extension_reply(connection, xcb_query_extension(connection, std::strlen(name), name), nullptr);
+    const quint8 base = reply && reply->present ? reply->first_event : 0;
+    std::free(reply);
+    return base;
+}
+
+// True for the events that say keys now carry other symbols.
+bool isMappingChange(const xcb_generic_event_t* event, quint8 xkbEventBase)
+{
+    const quint8 type = event->response_type & ~0x80;
+    if (type == XCB_MAPPING_NOTIFY) {
+        const auto* mapping = reinterpret_cast<const xcb_mapping_notify_event_t*>(event);
+        return mapping->request == XCB_MAPPING_KEYBOARD || mapping->request == XCB_MAPPING_MODIFIER;
+    }
+    if (xkbEventBase && type == xkbEventBase) {
+        const quint8 xkbType = reinterpret_cast<const quint8*>(event)[1];
+        return xkbType == kXkbNewKeyboardNotify || xkbType == kXkbMapNotify;
+    }
+    return false;
+}
 } // namespace
 
 X11HotkeyService::X11HotkeyService(QObject* parent)
@@ -51,42 +87,11 @@ X11HotkeyService::X11HotkeyService(QObject* parent)
         return;
     }
     m_connection = x11->connection();
-    const xcb_setup_t* setup = xcb_get_setup(m_connection);
-    m_root = xcb_setup_roots_iterator(setup).data->root;
-
-    // Which modifier bit Num Lock sits on varies; look it up once.
-    xcb_get_modifier_mapping_reply_t* modmap
-        = xcb_get_modifier_mapping_reply(m_connection, xcb_get_modifier_mapping(m_connection), nullptr);
-    if (modmap) {
-        const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(modmap);
-        const int perModifier = modmap->keycodes_per_modifier;
-        xcb_get_keyboard_mapping_reply_t* kmap = xcb_get_keyboard_mapping_reply(m_connection,
-            xcb_get_keyboard_mapping(m_connection, setup->min_keycode, setup->max_keycode - setup->min_keycode + 1),
-            nullptr);
-        if (kmap) {
-            const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(kmap);
-            const int perCode = kmap->keysyms_per_keycode;
-            for (int mod = 0; mod < 8 && !m_numLockMask; ++mod) {
-                for (int k = 0; k < perModifier; ++k) {
-                    const xcb_keycode_t code = codes[mod * perModifier + k];
-                    if (code < setup->min_keycode || code > setup->max_keycode) {
-                        continue;
-                    }
-                    const int row = (code - setup->min_keycode) * perCode;
-                    for (int s = 0; s < perCode; ++s) {
-                        if (syms[row + s] == kNumLockKeysym) {
-                            m_numLockMask = quint16(1u << mod);
-                        }
-                    }
-                }
-            }
-            std::free(kmap);
-        }
-        std::free(modmap);
-    }
-    if (!m_numLockMask) {
-        m_numLockMask = XCB_MOD_MASK_2;
-    }
+    m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    // Qt's xcb platform selects the XKEYBOARD map events on this connection;
+    // a server that has them sends those instead of core MappingNotify.
+    m_xkbEventBase = xkbEventBase(m_connection);
+    m_numLockMask = numLockMaskOf(readKeymap());
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -95,8 +100,10 @@ X11HotkeyService::~X11HotkeyService()
     if (!m_connection) {
         return;
     }
-    for (const Grab& g : std::as_const(m_grabs)) {
-        ungrab(g);
+    for (const Registration& r : std::as_const(m_registrations)) {
+        if (r.keycode) {
+            ungrab(r.keycode, r.modifiers);
+        }
     }
     xcb_flush(m_connection);
     if (QCoreApplication::instance()) {
@@ -104,62 +111,76 @@ X11HotkeyService::~X11HotkeyService()
     }
 }
 
-quint8 X11HotkeyService::keycodeFor(quint16 virtualKey) const
+X11Keymap X11HotkeyService::readKeymap() const
 {
-    const quint32 keysym = keysymFor(virtualKey);
-    if (!keysym || !m_connection) {
-        return 0;
-    }
     const xcb_setup_t* setup = xcb_get_setup(m_connection);
-    xcb_get_keyboard_mapping_reply_t* kmap = xcb_get_keyboard_mapping_reply(m_connection,
-        xcb_get_keyboard_mapping(m_connection, setup->min_keycode, setup->max_keycode - setup->min_keycode + 1),
-        nullptr);
-    if (!kmap) {
-        return 0;
+    const xcb_get_keyboard_mapping_cookie_t keysCookie
+        = xcb_get_keyboard_mapping(m_connection, setup->min_keycode, setup->max_keycode - setup->min_keycode + 1);
+    const xcb_get_modifier_mapping_cookie_t modsCookie = xcb_get_modifier_mapping(m_connection);
+    xcb_get_keyboard_mapping_reply_t* keys = xcb_get_keyboard_mapping_reply(m_connection, keysCookie, nullptr);
+    xcb_get_modifier_mapping_reply_t* mods = xcb_get_modifier_mapping_reply(m_connection, modsCookie, nullptr);
+    QList<quint32> keysyms;
+    int perKeycode = 0;
+    if (keys) {
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(keys);
+        keysyms = QList<quint32>(syms, syms + xcb_get_keyboard_mapping_keysyms_length(keys));
+        perKeycode = keys->keysyms_per_keycode;
     }
-    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(kmap);
-    const int perCode = kmap->keysyms_per_keycode;
-    quint8 found = 0;
-    for (int code = setup->min_keycode; code <= setup->max_keycode && !found; ++code) {
-        const int row = (code - setup->min_keycode) * perCode;
-        // The first two columns hold the unshifted and shifted symbols.
-        for (int s = 0; s < qMin(perCode, 2); ++s) {
-            if (syms[row + s] == keysym) {
-                found = quint8(code);
-                break;
-            }
-        }
+    QList<quint8> modifierKeycodes;
+    int perModifier = 0;
+    if (mods) {
+        const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(mods);
+        modifierKeycodes = QList<quint8>(codes, codes + xcb_get_modifier_mapping_keycodes_length(mods));
+        perModifier = mods->keycodes_per_modifier;
     }
-    std::free(kmap);
-    return found;
+    std::free(keys);
+    std::free(mods);
+    return X11Keymap(setup->min_keycode, perKeycode, std::move(keysyms), perModifier, std::move(modifierKeycodes));
 }
 
-bool X11HotkeyService::grab(const Grab& g)
+QString X11HotkeyService::grab(quint8 keycode, quint16 modifiers)
 {
     const quint16 locks[] = {0, XCB_MOD_MASK_LOCK, m_numLockMask, quint16(XCB_MOD_MASK_LOCK | m_numLockMask)};
     for (const quint16 lock : locks) {
         xcb_generic_error_t* error = xcb_request_check(m_connection,
-            xcb_grab_key_checked(m_connection, 1, m_root, quint16(g.modifiers | lock), g.keycode,
-                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+            xcb_grab_key_checked(m_connection, 1, m_root, quint16(modifiers | lock), keycode, XCB_GRAB_MODE_ASYNC,
+                XCB_GRAB_MODE_ASYNC));
         if (error) {
             const bool held = error->error_code == XCB_ACCESS;
             std::free(error);
-            ungrab(g);
-            m_reason = held ? QStringLiteral("the combination is held by another program")
-                            : QStringLiteral("the X server refused the key grab");
-            return false;
+            ungrab(keycode, modifiers);
+            return held ? QStringLiteral("the combination is held by another program")
+                        : QStringLiteral("the X server refused the key grab");
         }
     }
-    return true;
+    return {};
 }
 
-void X11HotkeyService::ungrab(const Grab& g)
+void X11HotkeyService::ungrab(quint8 keycode, quint16 modifiers)
 {
     const quint16 locks[] = {0, XCB_MOD_MASK_LOCK, m_numLockMask, quint16(XCB_MOD_MASK_LOCK | m_numLockMask)};
     for (const quint16 lock : locks) {
-        xcb_ungrab_key(m_connection, g.keycode, m_root, quint16(g.modifiers | lock));
+        xcb_ungrab_key(m_connection, keycode, m_root, quint16(modifiers | lock));
     }
     xcb_flush(m_connection);
+}
+
+QString X11HotkeyService::activate(Registration& registration, const X11Keymap& keymap)
+{
+    const quint8 keycode = keymap.keycodeFor(X11Keymap::keysymForVirtualKey(registration.virtualKey));
+    if (!keycode) {
+        return QStringLiteral("no key for %1 on the current keyboard layout").arg(keyName(registration.virtualKey));
+    }
+    for (const Registration& other : std::as_const(m_registrations)) {
+        if (&other != &registration && other.keycode == keycode && other.modifiers == registration.modifiers) {
+            return QStringLiteral("the combination falls on the same key as hotkey %1").arg(other.id);
+        }
+    }
+    QString refused = grab(keycode, registration.modifiers);
+    if (refused.isEmpty()) {
+        registration.keycode = keycode;
+    }
+    return refused;
 }
 
 bool X11HotkeyService::registerHotKey(quintptr window, int id, quint32 modifiers, quint16 virtualKey)
@@ -167,39 +188,76 @@ bool X11HotkeyService::registerHotKey(quintptr window, int id, quint32 modifiers
     if (!m_connection) {
         return false;
     }
-    const auto slot = qMakePair(window, id);
-    if (m_grabs.contains(slot)) {
-        m_reason = QStringLiteral("identifier already registered");
-        return false;
-    }
-    const Grab g{keycodeFor(virtualKey), xModifiers(modifiers)};
-    if (!g.keycode) {
-        m_reason = QStringLiteral("no key on this keyboard for virtual key %1").arg(virtualKey);
-        return false;
-    }
-    for (const Grab& other : std::as_const(m_grabs)) {
-        if (other.keycode == g.keycode && other.modifiers == g.modifiers) {
+    Registration registration{window, id, virtualKey, xModifiers(modifiers)};
+    for (const Registration& other : std::as_const(m_registrations)) {
+        if (other.window == window && other.id == id) {
+            m_reason = QStringLiteral("identifier already registered");
+            return false;
+        }
+        if (other.virtualKey == virtualKey && other.modifiers == registration.modifiers) {
             m_reason = QStringLiteral("the combination is already registered");
             return false;
         }
     }
-    if (!grab(g)) {
+    const QString refused = activate(registration, readKeymap());
+    if (!refused.isEmpty()) {
+        m_reason = refused;
         return false;
     }
-    m_grabs.insert(slot, g);
+    m_registrations.append(registration);
     return true;
 }
 
 bool X11HotkeyService::unregisterHotKey(quintptr window, int id)
 {
-    const auto it = m_grabs.find(qMakePair(window, id));
-    if (it == m_grabs.end()) {
-        m_reason = QStringLiteral("identifier not registered");
-        return false;
+    for (qsizetype i = 0; i < m_registrations.size(); ++i) {
+        const Registration& r = m_registrations[i];
+        if (r.window == window && r.id == id) {
+            if (r.keycode) {
+                ungrab(r.keycode, r.modifiers);
+            }
+            m_registrations.removeAt(i);
+            return true;
+        }
     }
-    ungrab(*it);
-    m_grabs.erase(it);
-    return true;
+    m_reason = QStringLiteral("identifier not registered");
+    return false;
+}
+
+void X11HotkeyService::regrabAll()
+{
+    m_regrabPending = false;
+    const X11Keymap keymap = readKeymap();
+    const quint16 numLockMask = numLockMaskOf(keymap);
+    // Typing on another keyboard with the same layout (or through XTEST) also
+    // announces a new keyboard: with every key where it was, nothing changes.
+    const bool unchanged = numLockMask == m_numLockMask
+        && std::all_of(m_registrations.cbegin(), m_registrations.cend(), [&keymap](const Registration& r) {
+               return r.keycode && r.keycode == keymap.keycodeFor(X11Keymap::keysymForVirtualKey(r.virtualKey));
+           });
+    if (unchanged) {
+        return;
+    }
+    // Everything goes first: a key freed by one registration may be the new
+    // key of another, and the old grabs use the old Num Lock bit.
+    for (Registration& r : m_registrations) {
+        if (r.keycode) {
+            ungrab(r.keycode, r.modifiers);
+            r.keycode = 0;
+        }
+    }
+    m_numLockMask = numLockMask;
+    QStringList inactive;
+    for (Registration& r : m_registrations) {
+        const QString refused = activate(r, keymap);
+        if (!refused.isEmpty()) {
+            inactive << QStringLiteral("hotkey %1 inactive until the keyboard changes again: %2")
+                            .arg(r.id)
+                            .arg(refused);
+        }
+    }
+    m_reason = inactive.join(QStringLiteral("; "));
+    Q_EMIT keyboardRemapped();
 }
 
 bool X11HotkeyService::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
@@ -208,6 +266,15 @@ bool X11HotkeyService::nativeEventFilter(const QByteArray& eventType, void* mess
         return false;
     }
     const auto* event = static_cast<xcb_generic_event_t*>(message);
+    if (isMappingChange(event, m_xkbEventBase)) {
+        // One change comes as several events; look the keys up once after
+        // them. Qt reads these events too, so they are never consumed here.
+        if (!m_regrabPending) {
+            m_regrabPending = true;
+            QMetaObject::invokeMethod(this, &X11HotkeyService::regrabAll, Qt::QueuedConnection);
+        }
+        return false;
+    }
     if ((event->response_type & ~0x80) != XCB_KEY_PRESS) {
         return false;
     }
@@ -217,9 +284,9 @@ bool X11HotkeyService::nativeEventFilter(const QByteArray& eventType, void* mess
     }
     const quint16 state = key->state & ~(XCB_MOD_MASK_LOCK | m_numLockMask)
         & (XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4);
-    for (auto it = m_grabs.cbegin(); it != m_grabs.cend(); ++it) {
-        if (it->keycode == key->detail && it->modifiers == state) {
-            Q_EMIT hotKeyPressed(it.key().first, it.key().second);
+    for (const Registration& r : std::as_const(m_registrations)) {
+        if (r.keycode && r.keycode == key->detail && r.modifiers == state) {
+            Q_EMIT hotKeyPressed(r.window, r.id);
             return true;
         }
     }
