@@ -1,3 +1,4 @@
+#include "AddCommand.h"
 #include "CliCommand.h"
 #include "InfoCommand.h"
 #include "IniCommand.h"
@@ -9,6 +10,7 @@ const QList<CliCommand>& cliCommands()
         {"settings", SettingsCommand::usage, &SettingsCommand::run},
         {"ini", IniCommand::usage, &IniCommand::run},
         {"info", InfoCommand::usage, &InfoCommand::run},
+        {"add", AddCommand::usage, &AddCommand::run},
     };
     return commands;
 }
