@@ -2,6 +2,7 @@
 #include "CliCommand.h"
 #include "InfoCommand.h"
 #include "IniCommand.h"
+#include "RemoveCommand.h"
 #include "SettingsCommand.h"
 
 const QList<CliCommand>& cliCommands()
@@ -11,6 +12,7 @@ const QList<CliCommand>& cliCommands()
         {"ini", IniCommand::usage, &IniCommand::run},
         {"info", InfoCommand::usage, &InfoCommand::run},
         {"add", AddCommand::usage, &AddCommand::run},
+        {"remove", RemoveCommand::usage, &RemoveCommand::run},
     };
     return commands;
 }
