@@ -1,3 +1,4 @@
+#include "AccountCommand.h"
 #include "AddCommand.h"
 #include "CliCommand.h"
 #include "InfoCommand.h"
@@ -13,6 +14,7 @@ const QList<CliCommand>& cliCommands()
         {"info", InfoCommand::usage, &InfoCommand::run},
         {"add", AddCommand::usage, &AddCommand::run},
         {"remove", RemoveCommand::usage, &RemoveCommand::run},
+        {"account", AccountCommand::usage, &AccountCommand::run},
     };
     return commands;
 }
