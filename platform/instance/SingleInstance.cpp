@@ -1,25 +1,33 @@
 #include "SingleInstance.h"
 
-#include <QDir>
+#include "PrivateFolder.h"
+
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 
-#include <unistd.h>
-
-namespace {
+namespace
+{
 constexpr int kWaitMs = 2000;
 const QByteArray kShowRequest = "show\n";
 } // namespace
 
 SingleInstance::SingleInstance(const QString& key, QObject* parent)
+    : SingleInstance(key, PrivateFolder::forInstance(key), parent)
+{
+}
+
+SingleInstance::SingleInstance(const QString& key, const QString& folder, QObject* parent)
     : QObject(parent)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty()) {
-        folder = QDir::tempPath();
+        return;
     }
-    m_socketPath = QStringLiteral("%1/%2-%3.socket").arg(folder, key).arg(::getuid());
+    QString why;
+    if (!PrivateFolder::make(folder, &why)) {
+        qWarning("Instance socket: not using %s", qPrintable(why));
+        return;
+    }
+    m_socketPath = QStringLiteral("%1/%2.socket").arg(folder, key);
 }
 
 SingleInstance::~SingleInstance()
@@ -44,11 +52,13 @@ bool SingleInstance::askRunningInstance()
 
 bool SingleInstance::claim()
 {
+    if (m_socketPath.isEmpty()) {
+        return true;
+    }
     if (askRunningInstance()) {
         return false;
     }
     m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_socketPath)) {
         // A socket file left by a program that died: nobody answered on it.
         QLocalServer::removeServer(m_socketPath);
