@@ -2,11 +2,16 @@
 
 #include <QObject>
 
-class QLocalServer;
+#include <memory>
 
-// One running program per user: the first instance listens on a local socket
-// "<key>.socket" in a folder private to the user; a later one asks it to show
-// itself and ends.
+class InstanceLock;
+class QLocalServer;
+class QLocalSocket;
+
+// One running program per user. The instance is whoever holds the lock file
+// "<key>.lock" in a folder private to the user; it listens on "<key>.socket"
+// beside it. A later start finds the lock taken, asks the running instance to
+// show itself and ends.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -32,8 +37,13 @@ Q_SIGNALS:
     void activationRequested();
 
 private:
-    bool askRunningInstance();
+    enum class Answer { Shown, None };
+
+    Answer askRunningInstance();
+    void listen();
+    void accept(QLocalSocket* peer);
 
     QString m_socketPath;
+    std::unique_ptr<InstanceLock> m_lock;
     QLocalServer* m_server = nullptr;
 };
