@@ -1,6 +1,7 @@
 #include "SingleInstance.h"
 
 #include "InstanceLock.h"
+#include "PeerCredentials.h"
 #include "PrivateFolder.h"
 
 #include <QDeadlineTimer>
@@ -67,6 +68,9 @@ bool SingleInstance::claim()
         switch (askRunningInstance()) {
         case Answer::Shown:
             return false;
+        case Answer::Stranger:
+            qWarning("The instance socket %s belongs to another user; nothing was sent", qPrintable(m_socketPath));
+            return false;
         case Answer::None:
             break;
         }
@@ -84,6 +88,10 @@ SingleInstance::Answer SingleInstance::askRunningInstance()
     socket.connectToServer(m_socketPath);
     if (!socket.waitForConnected(kWaitMs)) {
         return Answer::None;
+    }
+    if (!PeerCredentials::isSameUser(socket.socketDescriptor())) {
+        socket.abort();
+        return Answer::Stranger;
     }
     socket.write(kShowRequest);
     const bool sent = socket.waitForBytesWritten(kWaitMs);
@@ -115,6 +123,11 @@ void SingleInstance::listen()
 
 void SingleInstance::accept(QLocalSocket* peer)
 {
+    if (!PeerCredentials::isSameUser(peer->socketDescriptor())) {
+        peer->abort();
+        peer->deleteLater();
+        return;
+    }
     connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
     connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
         while (peer->canReadLine()) {

@@ -11,7 +11,8 @@ class QLocalSocket;
 // One running program per user. The instance is whoever holds the lock file
 // "<key>.lock" in a folder private to the user; it listens on "<key>.socket"
 // beside it. A later start finds the lock taken, asks the running instance to
-// show itself and ends.
+// show itself and ends. Both sides check through the kernel that the other end
+// of the socket runs as the same user.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -37,7 +38,7 @@ Q_SIGNALS:
     void activationRequested();
 
 private:
-    enum class Answer { Shown, None };
+    enum class Answer { Shown, Stranger, None };
 
     Answer askRunningInstance();
     void listen();
