@@ -2,22 +2,35 @@
 
 #include <QObject>
 
-class QLocalServer;
+#include <memory>
 
-// One running program per user: the first instance listens on a local socket
-// in the user's runtime folder; a later one asks it to show itself and ends.
+class InstanceLock;
+class QLocalServer;
+class QLocalSocket;
+
+// One running program per user. The instance is whoever holds the lock file
+// "<key>.lock" in a folder private to the user; it listens on "<key>.socket"
+// beside it. A later start finds the lock taken, asks the running instance to
+// show itself and ends. Both sides check through the kernel that the other end
+// of the socket runs as the same user.
 class SingleInstance : public QObject
 {
     Q_OBJECT
 public:
-    // key names the program ("bidlark"); the socket is per user.
+    // key names the program ("bidlark"). The files go to the runtime folder
+    // when it is private to the user, else to a private folder of our own.
     explicit SingleInstance(const QString& key, QObject* parent = nullptr);
+    // The same in folder, which is created when missing and used only when it
+    // is private to the user.
+    SingleInstance(const QString& key, const QString& folder, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // True when this process is now the running instance. False when another
-    // instance answered: it has been asked to show itself.
+    // True when this process is now the running instance, or when there is no
+    // private folder (the program then runs, but a later start cannot find
+    // it). False when another instance runs: it has been asked to show itself.
     bool claim();
 
+    // Empty when there is no private folder.
     QString socketPath() const { return m_socketPath; }
 
 Q_SIGNALS:
@@ -25,8 +38,13 @@ Q_SIGNALS:
     void activationRequested();
 
 private:
-    bool askRunningInstance();
+    enum class Answer { Shown, Stranger, None };
+
+    Answer askRunningInstance();
+    void listen();
+    void accept(QLocalSocket* peer);
 
     QString m_socketPath;
+    std::unique_ptr<InstanceLock> m_lock;
     QLocalServer* m_server = nullptr;
 };

@@ -2,7 +2,8 @@
 # End-to-end test of the desktop program on a virtual X screen:
 #   - the stored capture hotkey is grabbed and runs the capture; Ctrl+P shows the main window;
 #   - a hotkey changed on the HotKey page replaces the old one, which is free again;
-#   - Exit from the tray menu ends the process and frees both combinations.
+#   - Exit from the tray menu ends the process and frees both combinations;
+#   - a second start shows the running one's window and ends.
 # Usage: desktop_e2e.sh BIDLARK BIDLARK_CLI GRAB_PROBE
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -68,6 +69,21 @@ fi
 check "Exit ends the process" "wait_for '! kill -0 $app' 10"
 check "Ctrl+P is free after Exit" "'$probe' ctrl p"
 check "Alt+Z is free after Exit" "'$probe' alt z"
+
+# One instance per user: a later start shows the running one's window and ends.
+kill $app 2>/dev/null && wait $app 2>/dev/null
+XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config "$work/prog/Bidlark" >>"$work/out.log" 2>&1 &
+app=$!
+check "a new start loads hidden" \
+    "wait_for '[ \$(grep -c \"loading hot keys\" \"$log\") -ge 2 ]' 15 && ! window_viewable 'Bidlark Application'"
+XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config "$work/prog/Bidlark" >>"$work/out.log" 2>&1 &
+second=$!
+check "a second start ends" "wait_for '! kill -0 $second' 10"
+wait $second
+second_status=$?
+check "a second start ends with status 0" "[ $second_status -eq 0 ]"
+check "a second start shows the running one's window" "wait_for \"window_viewable 'Bidlark Application'\" 5"
+check "the running one keeps running" "kill -0 $app"
 
 if [ "$failures" -ne 0 ]; then
     echo "--- program output"; cat "$work/out.log"

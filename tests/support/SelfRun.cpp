@@ -6,19 +6,28 @@
 namespace
 {
 const QString kChildVariable = QStringLiteral("BIDLARK_SELF_RUN");
-}
 
-SelfRun::Result SelfRun::run(const QString& testName, const QProcessEnvironment& environment,
-                             const QStringList& wrapper)
+QProcessEnvironment childEnvironment(const QProcessEnvironment& environment)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(environment);
     env.insert(kChildVariable, QStringLiteral("1"));
+    return env;
+}
 
+QString testFilter(const QString& testName)
+{
+    return QStringLiteral("--gtest_filter=") + testName;
+}
+} // namespace
+
+SelfRun::Result SelfRun::run(const QString& testName, const QProcessEnvironment& environment,
+                             const QStringList& wrapper)
+{
     QProcess child;
-    child.setProcessEnvironment(env);
+    child.setProcessEnvironment(childEnvironment(environment));
     QStringList command = wrapper;
-    command << QCoreApplication::applicationFilePath() << QStringLiteral("--gtest_filter=") + testName;
+    command << QCoreApplication::applicationFilePath() << testFilter(testName);
     child.start(command.takeFirst(), command);
     Result result;
     if (!child.waitForFinished(60000)) {
@@ -31,6 +40,14 @@ SelfRun::Result SelfRun::run(const QString& testName, const QProcessEnvironment&
     result.output = QString::fromUtf8(child.readAllStandardOutput());
     result.errors = QString::fromUtf8(child.readAllStandardError());
     return result;
+}
+
+std::unique_ptr<QProcess> SelfRun::start(const QString& testName, const QProcessEnvironment& environment)
+{
+    auto child = std::make_unique<QProcess>();
+    child->setProcessEnvironment(childEnvironment(environment));
+    child->start(QCoreApplication::applicationFilePath(), {testFilter(testName)});
+    return child;
 }
 
 bool SelfRun::isChild()

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+
+#include <memory>
 
 // Runs this test program again, in a child process, for one test: the way to
 // check behaviour that depends on the process environment (TZ, locale).
@@ -21,7 +24,12 @@ struct Result {
 // last arguments.
 Result run(const QString& testName, const QProcessEnvironment& environment, const QStringList& wrapper = {});
 
-// True in a child started by run().
+// Starts the test named testName like run() but returns at once, for a test
+// that talks to its children while they run: their standard input and output
+// are the caller's to use. The child is killed when the object goes.
+std::unique_ptr<QProcess> start(const QString& testName, const QProcessEnvironment& environment);
+
+// True in a child started by run() or start().
 bool isChild();
 
 } // namespace SelfRun

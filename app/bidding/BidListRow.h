@@ -1,0 +1,15 @@
+#pragma once
+
+#include "AuctionRecord.h"
+#include "BidState.h"
+
+#include <QString>
+
+// One row of the bid list: the auction's stored fields with the page's
+// current bid and high bidder, its state, and why its page could not be used.
+struct BidListRow {
+    QString itemNumber; // from the index
+    AuctionRecord record;
+    BidState state = BidState::Waiting;
+    QString error; // empty when the page was read; else why the row keeps its stored data only
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// What the bid list tells about one auction.
+enum class BidState {
+    OutbidEnded, // ended with the current bid above the maximum
+    Winnable, // running, within the maximum, and the account leads (or nobody bid)
+    Lost, // ended below the maximum with another high bidder
+    Waiting, // anything else, an auction whose data could not be read included
+};
+
+// The state of an auction from its numbers; the first matching rule wins.
+// Texts compare exactly, case included.
+BidState classifyBid(double currentBid, double maxBid, const QDateTime& close, const QString& bidder,
+                     const QString& userId, const QDateTime& now);
+
+// The state's name in bidlark-cli's output: "outbid-ended", "winnable", "lost", "waiting".
+QString bidStateName(BidState state);
