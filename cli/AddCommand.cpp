@@ -113,6 +113,7 @@ int report(const BidEntryOutcome& outcome, const Account::LoadResult& account, Q
                        QStringLiteral("bidlark-cli: could not write %1: %2").arg(AuctionStore::path(), outcome.detail));
     case Step::MissingInput:
     case Step::InvalidAmount:
+    case Step::InvalidLead:
     case Step::Expired:
     case Step::Duplicate:
     case Step::BadCount:
