@@ -2,6 +2,7 @@
 #include "InfoCommand.h"
 #include "IniCommand.h"
 #include "SettingsCommand.h"
+#include "UpdateCommand.h"
 
 const QList<CliCommand>& cliCommands()
 {
@@ -9,6 +10,7 @@ const QList<CliCommand>& cliCommands()
         {"settings", SettingsCommand::usage, &SettingsCommand::run},
         {"ini", IniCommand::usage, &IniCommand::run},
         {"info", InfoCommand::usage, &InfoCommand::run},
+        {"check-update", UpdateCommand::usage, &UpdateCommand::run},
     };
     return commands;
 }
