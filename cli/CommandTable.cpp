@@ -5,6 +5,7 @@
 #include "IniCommand.h"
 #include "RemoveCommand.h"
 #include "SettingsCommand.h"
+#include "UpdateCommand.h"
 
 const QList<CliCommand>& cliCommands()
 {
@@ -15,6 +16,7 @@ const QList<CliCommand>& cliCommands()
         {"add", AddCommand::usage, &AddCommand::run},
         {"remove", RemoveCommand::usage, &RemoveCommand::run},
         {"account", AccountCommand::usage, &AccountCommand::run},
+        {"check-update", UpdateCommand::usage, &UpdateCommand::run},
     };
     return commands;
 }

@@ -3,6 +3,7 @@
 #include "AppIcon.h"
 #include "FormUtil.h"
 #include "frmEbay.h"
+#include "bidding/gui/UpdatePage.h"
 #include "core/AppContext.h"
 #include "core/AppError.h"
 #include "core/RefreshTimer.h"
@@ -115,8 +116,9 @@ void frmBidlark::Form_Load()
     loadDspReminder();
     loadTimeExpire();
     loadOnStartup();
-    // The update check's version label, the bid list (icons, columns, fill)
-    // and the reminder history take their places here as their pages arrive.
+    m_updatePage->LoadUpdate();
+    // The bid list (icons, columns, fill) and the reminder history take their
+    // places here as their pages arrive.
 
     if (!m_frmEbay) {
         // A window of its own: it stays loaded and ticking while the main
