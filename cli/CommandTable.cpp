@@ -4,6 +4,7 @@
 #include "InfoCommand.h"
 #include "IniCommand.h"
 #include "RemoveCommand.h"
+#include "RunCommand.h"
 #include "SettingsCommand.h"
 #include "UpdateCommand.h"
 
@@ -16,6 +17,7 @@ const QList<CliCommand>& cliCommands()
         {"add", AddCommand::usage, &AddCommand::run},
         {"remove", RemoveCommand::usage, &RemoveCommand::run},
         {"account", AccountCommand::usage, &AccountCommand::run},
+        {"run", RunCommand::usage, &RunCommand::run},
         {"check-update", UpdateCommand::usage, &UpdateCommand::run},
     };
     return commands;
