@@ -1,5 +1,6 @@
 #include "AccountCommand.h"
 #include "AddCommand.h"
+#include "BidCommand.h"
 #include "CliCommand.h"
 #include "InfoCommand.h"
 #include "IniCommand.h"
@@ -18,6 +19,7 @@ const QList<CliCommand>& cliCommands()
         {"remove", RemoveCommand::usage, &RemoveCommand::run},
         {"account", AccountCommand::usage, &AccountCommand::run},
         {"run", RunCommand::usage, &RunCommand::run},
+        {"bid", BidCommand::usage, &BidCommand::run},
         {"check-update", UpdateCommand::usage, &UpdateCommand::run},
     };
     return commands;
