@@ -24,6 +24,14 @@ BidPlacement::~BidPlacement() = default;
 void BidPlacement::start()
 {
     traceLog(QStringLiteral("Executing Bid for itemNum ") + m_itemNumber);
+    // Another program (the desktop or bidlark-cli) may be placing this very auction.
+    m_itemLock = std::make_unique<PlacementRecord::ItemLock>(m_itemNumber);
+    if (!m_itemLock->isHeld()) {
+        QTimer::singleShot(0, this, [this] {
+            fail(QStringLiteral("starting"), QStringLiteral("another program is placing a bid on this item"));
+        });
+        return;
+    }
     try {
         Account::load(this, [this](const Account::LoadResult& loaded) {
             accountLoaded(loaded.account.userId, loaded.account.password);
@@ -109,6 +117,7 @@ void BidPlacement::firstPageShown(const BrowserPage& page)
     Q_EMIT requestSending(m_itemNumber);
     m_outcome.requestSent = true;
     m_outcome.requestTime = Clock::now();
+    PlacementRecord::appendSending(m_itemNumber, m_outcome.requestTime);
     m_session->navigate(BidRequest::signInPostAddress(in), BidRequest::signInBody(in), BidRequest::signInHeaders(),
                         m_stepTimeoutMs, this, [this](const BrowserPage& result) { resultShown(result); });
     traceLog(QStringLiteral("Navigated to site 2"));

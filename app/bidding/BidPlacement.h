@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PlacementOutcome.h"
+#include "PlacementRecord.h"
 #include "browser/BrowserSession.h"
 
 #include <QObject>
@@ -53,6 +54,7 @@ private:
     QString m_title;
     QString m_rawEnd;
     std::unique_ptr<BrowserSession> m_session;
+    std::unique_ptr<PlacementRecord::ItemLock> m_itemLock;
     PlacementOutcome m_outcome;
     bool m_ended = false;
 };

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,19 +64,16 @@ QString PlacementRecord::savePage(const QString& itemNumber, const QDateTime& ti
     return SafeFile::writeAtomically(path, kept.toUtf8(), 0600) ? path : QString();
 }
 
-bool PlacementRecord::append(const PlacementOutcome& outcome)
+namespace
+{
+bool appendLine(QString line)
 {
     if (!makeFolder()) {
         return false;
     }
-    QString line = GeneralDate::format(outcome.requestTime) + QLatin1Char('\t') + outcome.itemNumber + QLatin1Char('\t')
-        + outcome.resultText();
-    if (!outcome.savedPage.isEmpty()) {
-        line += QLatin1Char('\t') + QFileInfo(outcome.savedPage).fileName();
-    }
     line.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
     const QByteArray bytes = line.toUtf8() + '\n';
-    const QByteArray path = QFile::encodeName(folder() + QStringLiteral("/placements.log"));
+    const QByteArray path = QFile::encodeName(PlacementRecord::folder() + QStringLiteral("/placements.log"));
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0) {
         return false;
@@ -84,6 +82,48 @@ bool PlacementRecord::append(const PlacementOutcome& outcome)
     ::fsync(fd);
     ::close(fd);
     return written;
+}
+} // namespace
+
+bool PlacementRecord::appendSending(const QString& itemNumber, const QDateTime& time)
+{
+    return appendLine(GeneralDate::format(time) + QLatin1Char('\t') + itemNumber + QStringLiteral("\tsending"));
+}
+
+PlacementRecord::ItemLock::ItemLock(const QString& itemNumber)
+{
+    if (!makeFolder()) {
+        return;
+    }
+    const QByteArray path
+        = QFile::encodeName(folder() + QLatin1Char('/') + safeName(itemNumber) + QStringLiteral(".placing"));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        return;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return;
+    }
+    m_fd = fd;
+}
+
+PlacementRecord::ItemLock::~ItemLock()
+{
+    if (m_fd >= 0) {
+        ::flock(m_fd, LOCK_UN);
+        ::close(m_fd);
+    }
+}
+
+bool PlacementRecord::append(const PlacementOutcome& outcome)
+{
+    QString line = GeneralDate::format(outcome.requestTime) + QLatin1Char('\t') + outcome.itemNumber + QLatin1Char('\t')
+        + outcome.resultText();
+    if (!outcome.savedPage.isEmpty()) {
+        line += QLatin1Char('\t') + QFileInfo(outcome.savedPage).fileName();
+    }
+    return appendLine(line);
 }
 
 QStringList PlacementRecord::lines()

@@ -2,7 +2,9 @@
 
 #include "PlacementOutcome.h"
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 // What the server answered to each placement, kept in the program folder's
 // "bids" folder (readable by its owner only): the final page of each
@@ -17,6 +19,24 @@ QString folder();
 QString savePage(const QString& itemNumber, const QDateTime& time, const QString& markup, const QString& secret);
 // Appends the outcome's line; false when the log could not be written.
 bool append(const PlacementOutcome& outcome);
+// Appends "TIME ITEM sending" just before a bid request goes out, so a
+// placement that never got its answer line can be told apart.
+bool appendSending(const QString& itemNumber, const QDateTime& time);
 // The log's lines, oldest first.
 QStringList lines();
+
+// Holds the item's placement lock (bids/ITEM.placing) across processes while
+// the object lives: one program at a time places a bid on one auction.
+class ItemLock
+{
+public:
+    explicit ItemLock(const QString& itemNumber);
+    ~ItemLock();
+    ItemLock(const ItemLock&) = delete;
+    ItemLock& operator=(const ItemLock&) = delete;
+    bool isHeld() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
 } // namespace PlacementRecord

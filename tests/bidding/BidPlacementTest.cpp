@@ -144,8 +144,9 @@ TEST(BidPlacement, SignsInAndBidsInOneSessionAndKeepsTheAnswer)
     EXPECT_FALSE(kept.contains(kPassword.toUtf8()));
     EXPECT_EQ(QFileInfo(outcome.savedPage).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     const QStringList lines = PlacementRecord::lines();
-    ASSERT_EQ(lines.size(), 1);
-    EXPECT_TRUE(lines.first().contains(QStringLiteral("\t123\taccepted\t"))) << lines.first().toStdString();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.first().endsWith(QStringLiteral("\t123\tsending"))) << lines.first().toStdString();
+    EXPECT_TRUE(lines.last().contains(QStringLiteral("\t123\taccepted\t"))) << lines.last().toStdString();
     // The password appears in no trace line.
     const QByteArray trace = world.folder.read(QStringLiteral("log.log"));
     EXPECT_TRUE(trace.contains("Executing Bid for itemNum 123"));
@@ -194,6 +195,15 @@ TEST(BidPlacement, ErrorsEndThePlacementWithTheStep)
         EXPECT_TRUE(world.server.requests().isEmpty());
         EXPECT_FALSE(AuctionStore::isBidPlaced(kItem));
         EXPECT_TRUE(PlacementRecord::lines().value(0).contains(QStringLiteral("error: reading the account")));
+    }
+    {
+        SCOPED_TRACE("placed by another program");
+        BidWorld world;
+        PlacementRecord::ItemLock other(kItem);
+        ASSERT_TRUE(other.isHeld());
+        const PlacementOutcome outcome = world.place();
+        EXPECT_EQ(outcome.error, QStringLiteral("starting: another program is placing a bid on this item"));
+        EXPECT_TRUE(world.server.requests().isEmpty());
     }
     {
         SCOPED_TRACE("item page gone");
