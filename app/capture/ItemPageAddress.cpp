@@ -1,7 +1,9 @@
 #include "ItemPageAddress.h"
 
+#include "core/AppError.h"
 #include "core/MRegistry.h"
 #include "core/Startup.h"
+#include "core/TraceLog.h"
 
 namespace
 {
@@ -31,6 +33,16 @@ QString ItemPageAddress::base()
     const QString value = GetSettingString(Startup::appName(), Startup::servicesSection(),
                                            QStringLiteral("ItemPageAddress"), defaultBase());
     return value.trimmed().isEmpty() ? defaultBase() : value;
+}
+
+QString ItemPageAddress::readableBase()
+{
+    try {
+        return base();
+    } catch (const AppError& error) {
+        traceLog(QStringLiteral("cannot read setting ItemPageAddress: ") + error.toString());
+    }
+    return defaultBase();
 }
 
 QUrl ItemPageAddress::pageUrl(const QString& base, const QString& itemNumber)

@@ -3,6 +3,8 @@
 #include "AppIcon.h"
 #include "FormUtil.h"
 #include "frmEbay.h"
+#include "bidding/AuctionStore.h"
+#include "bidding/gui/BidsPage.h"
 #include "core/AppContext.h"
 #include "core/AppError.h"
 #include "core/RefreshTimer.h"
@@ -53,6 +55,8 @@ frmBidlark::frmBidlark(QWidget* parent)
     }
     connect(xpNotchTab1, &xpNotchTab::TabPressed, this, &frmBidlark::xpNotchTab1_TabPressed);
     buildPages();
+    bidsPage = new BidsPage(*this, Pic[6]);
+    connect(&RefreshTimer::instance(), &RefreshTimer::refreshDue, this, [this] { bidsPage->loadlstBids(); });
 }
 
 frmBidlark::~frmBidlark()
@@ -115,8 +119,9 @@ void frmBidlark::Form_Load()
     loadDspReminder();
     loadTimeExpire();
     loadOnStartup();
-    // The update check's version label, the bid list (icons, columns, fill)
-    // and the reminder history take their places here as their pages arrive.
+    // The update check's version label and the reminder history take their
+    // places here as their pages arrive.
+    bidsPage->load();
 
     if (!m_frmEbay) {
         // A window of its own: it stays loaded and ticking while the main
@@ -142,7 +147,7 @@ void frmBidlark::LoadSettings()
         // fields stay empty.
         traceLog(QStringLiteral("Error Occured: ") + error.description());
     }
-    // The bid schedule is rebuilt here once auctions are stored.
+    AuctionStore::loadSchedule();
 }
 
 void frmBidlark::showMainWindow()

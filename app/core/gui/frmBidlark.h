@@ -4,6 +4,7 @@
 
 #include <array>
 
+class BidsPage;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -57,7 +58,8 @@ public:
     // beside it ends the program, as the tray menu would.
     void showNotice(const QString& text, bool offerExit = false);
 
-    // The stored account into the account window's fields.
+    // The stored account into the account window's fields, and the bid
+    // schedule from the auction file.
     void LoadSettings();
     frmEbay* accountWindow() const { return m_frmEbay; }
 
@@ -93,6 +95,8 @@ public:
     QPushButton* cmdNoticeExit = nullptr;
     frmSysTray* m_frmSysTray = nullptr;
     frmEbay* m_frmEbay = nullptr;
+    // Page 7 ("Bids").
+    BidsPage* bidsPage = nullptr;
 
     QString gDisplayAppt;
     QString gDisplayPopup;
