@@ -5,6 +5,7 @@
 #include "bidding/AuctionStore.h"
 #include "bidding/BidListRebuild.h"
 #include "bidding/gui/BidsPage.h"
+#include "bidding/gui/MyBidPage.h"
 #include "core/IniEngine.h"
 #include "core/gui/frmEbay.h"
 #include "support/AccountWait.h"
@@ -79,6 +80,7 @@ protected:
                   Account::SaveResult::Saved);
     }
 
+    MyBidPage& myBid() const { return *window->myBidPage; }
     BidsPage& bids() const { return *window->bidsPage; }
 
     // Until the bid list is rebuilt and the account window has its account.

@@ -5,6 +5,7 @@
 #include "frmEbay.h"
 #include "bidding/AuctionStore.h"
 #include "bidding/gui/BidsPage.h"
+#include "bidding/gui/MyBidPage.h"
 #include "core/AppContext.h"
 #include "core/AppError.h"
 #include "core/RefreshTimer.h"
@@ -55,6 +56,7 @@ frmBidlark::frmBidlark(QWidget* parent)
     }
     connect(xpNotchTab1, &xpNotchTab::TabPressed, this, &frmBidlark::xpNotchTab1_TabPressed);
     buildPages();
+    myBidPage = new MyBidPage(*this, Pic[5]);
     bidsPage = new BidsPage(*this, Pic[6]);
     connect(&RefreshTimer::instance(), &RefreshTimer::refreshDue, this, [this] { bidsPage->loadlstBids(); });
 }
@@ -130,7 +132,7 @@ void frmBidlark::Form_Load()
     }
     m_frmEbay->Timer1->start();
     LoadSettings();
-    // The cleared bid entry fields come here with the bid entry page.
+    myBidPage->load();
 
     RefreshTimer::instance().StartRefreshTimer(Startup::refreshDelayMs(Startup::readRefreshSetting()));
 

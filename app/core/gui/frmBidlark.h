@@ -5,6 +5,7 @@
 #include <array>
 
 class BidsPage;
+class MyBidPage;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -95,7 +96,8 @@ public:
     QPushButton* cmdNoticeExit = nullptr;
     frmSysTray* m_frmSysTray = nullptr;
     frmEbay* m_frmEbay = nullptr;
-    // Page 7 ("Bids").
+    // Pages 6 ("MyBid") and 7 ("Bids").
+    MyBidPage* myBidPage = nullptr;
     BidsPage* bidsPage = nullptr;
 
     QString gDisplayAppt;
