@@ -71,7 +71,7 @@ void BidsPage::build()
     lstBids->setAllColumnsShowFocus(true);
     lstBids->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lstBids->setIconSize(QSize(16, 16));
-    lstBids->setFixedHeight(FormUtil::twips(this, kListHeight));
+    lstBids->setMinimumHeight(FormUtil::twips(this, kListHeight));
     lstBids->header()->setStretchLastSection(false);
 
     CmdDeleteBid = new QPushButton(QStringLiteral("Delete"), this);
@@ -103,10 +103,10 @@ void BidsPage::build()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 2);
     layout->setSpacing(4);
-    layout->addWidget(lstBids);
-    layout->addLayout(buttons);
+    // The list takes the height the page has beyond its designed size.
+    layout->addWidget(lstBids, 1);
     layout->addWidget(lblBidsNotice);
-    layout->addStretch();
+    layout->addLayout(buttons);
 
     connect(lstBids, &QTreeWidget::itemDoubleClicked, this,
             [this] { FormUtil::guarded([this] { lstBids_DblClick(); }); });

@@ -84,8 +84,11 @@ void MyBidPage::build()
     item->addWidget(txtAuctionTitle, 1, 1, 1, 3);
     item->addWidget(caption(QStringLiteral("Ends:"), fraAuctionItem), 2, 0);
     item->addWidget(txtAuctionEnds, 2, 1);
-    item->addWidget(lblCBid, 2, 2);
-    item->addWidget(lblCBidAmount, 2, 3);
+    auto* currentBid = new QHBoxLayout;
+    currentBid->setSpacing(0);
+    currentBid->addWidget(lblCBid);
+    currentBid->addWidget(lblCBidAmount);
+    item->addLayout(currentBid, 2, 2, 1, 2);
     item->setColumnStretch(1, 1);
 
     txtBid = box(this, "txtBid");
