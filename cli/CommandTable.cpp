@@ -1,7 +1,11 @@
+#include "AccountCommand.h"
+#include "AddCommand.h"
 #include "CliCommand.h"
 #include "InfoCommand.h"
 #include "IniCommand.h"
+#include "RemoveCommand.h"
 #include "SettingsCommand.h"
+#include "UpdateCommand.h"
 
 const QList<CliCommand>& cliCommands()
 {
@@ -9,6 +13,10 @@ const QList<CliCommand>& cliCommands()
         {"settings", SettingsCommand::usage, &SettingsCommand::run},
         {"ini", IniCommand::usage, &IniCommand::run},
         {"info", InfoCommand::usage, &InfoCommand::run},
+        {"add", AddCommand::usage, &AddCommand::run},
+        {"remove", RemoveCommand::usage, &RemoveCommand::run},
+        {"account", AccountCommand::usage, &AccountCommand::run},
+        {"check-update", UpdateCommand::usage, &UpdateCommand::run},
     };
     return commands;
 }

@@ -1,13 +1,12 @@
 #include "InfoCommand.h"
 
 #include "CliCommand.h"
-#include "capture/ItemFetch.h"
+#include "ItemLookup.h"
 #include "core/Clock.h"
 #include "core/GeneralDate.h"
 #include "core/NumberText.h"
 #include "timezone/LocalTimeZone.h"
 
-#include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -95,30 +94,14 @@ int InfoCommand::run(const QStringList& args, QTextStream& out, QTextStream& err
         return cliUsage(err, "info");
     }
 
-    std::optional<ItemFetchResult> result;
-    QEventLoop loop;
-    ItemFetch::fetch(
-        item, &loop,
-        [&](const ItemFetchResult& fetched) {
-            result = fetched;
-            loop.quit();
-        },
-        options);
-    // The fetch always ends within its time limit.
-    loop.exec();
-
-    if (!result->ok()) {
-        err << result->error->toString() << '\n';
-        if (!result->downloadFailure.isEmpty()) {
-            err << "bidlark-cli: download failed: " << result->downloadFailure << '\n';
-        }
-        err.flush();
-        return 1;
+    const ItemFetchResult result = ItemLookup::fetch(item, options);
+    if (!result.ok()) {
+        return ItemLookup::reportFailure(result, err);
     }
     if (json) {
-        printJson(*result->item, out);
+        printJson(*result.item, out);
     } else {
-        printText(*result->item, out);
+        printText(*result.item, out);
     }
     return 0;
 }

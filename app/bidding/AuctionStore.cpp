@@ -202,3 +202,23 @@ AuctionStore::Result AuctionStore::removeAuction(const QString& itemNumber)
     });
     return written(write, planned);
 }
+
+AuctionStore::Result AuctionStore::markBidPlaced(const QString& itemNumber)
+{
+    Result planned;
+    const IniEngine::WriteResult write = IniEngine::apply(path(), [&](const IniDocument& current) {
+        QList<IniEngine::Edit> edits;
+        if (!current.keys(itemNumber)) {
+            planned.outcome = Outcome::NotFound;
+            return edits;
+        }
+        edits.append(IniEngine::Edit::set(itemNumber, QStringLiteral("BidPlaced"), QStringLiteral("True")));
+        return edits;
+    });
+    return written(write, planned);
+}
+
+bool AuctionStore::isBidPlaced(const QString& itemNumber)
+{
+    return IniEngine::value(path(), itemNumber, QStringLiteral("BidPlaced"), QString()) == QLatin1String("True");
+}

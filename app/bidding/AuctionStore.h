@@ -78,4 +78,11 @@ Result addAuction(const QString& itemNumber, const QList<QPair<QString, QString>
 // "AuctionCount" becomes the number of remaining entries; all in one replace.
 Result removeAuction(const QString& itemNumber);
 
+// Writes "BidPlaced" = "True" into the auction's section (one atomic change),
+// so that the due-bid check never places it again. NotFound when the file
+// has no section of that name.
+Result markBidPlaced(const QString& itemNumber);
+// The auction's "BidPlaced" is "True" (exact text).
+bool isBidPlaced(const QString& itemNumber);
+
 } // namespace AuctionStore

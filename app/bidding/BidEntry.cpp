@@ -90,6 +90,12 @@ BidEntryOutcome BidEntry::save(BidEntryForm& form, const QString& accountUserId,
         const double minutes = numberOf(form.minutes);
         const double lead = numberOf(form.seconds) + minutes * 60;
         const QDateTime when = bidTime(form.auctionEnds, lead);
+        if (lead < 0) {
+            // A bid time after the end would never be kept.
+            return outcome(Step::InvalidLead,
+                           QStringLiteral("The minutes and seconds before the end cannot be negative."),
+                           Icon::Exclamation);
+        }
         if (when <= Clock::now()) {
             return outcome(Step::Expired,
                            QStringLiteral("You cannot place a bid on the time you have choose please correct your "

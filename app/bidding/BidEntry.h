@@ -25,6 +25,7 @@ struct BidEntryOutcome {
         InvalidAmount, // neither the maximum nor the current bid is a number
         NoAccount, // ask whether to open the account window; nothing stored
         Unreadable, // a lead or end time that is no number or date: traced, nothing stored
+        InvalidLead, // a negative lead: the bid time would come after the end
         Expired, // the bid time is not in the future
         Duplicate, // the auction file holds the item already
         BadCount, // the auction file's count is broken: nothing stored

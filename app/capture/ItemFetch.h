@@ -34,6 +34,9 @@ using Continuation = std::function<void(const ItemFetchResult&)>;
 // Starts the fetch of itemNumber and returns true; done runs later on this
 // thread with the result, unless context is destroyed first. An empty item
 // number does nothing: no download, done never runs, the result is false.
+// When the service address is to come from the settings and the settings
+// store cannot be read, done gets the store's error, also later: fetch itself
+// never raises.
 bool fetch(const QString& itemNumber, QObject* context, Continuation done, const Options& options = {});
 
 } // namespace ItemFetch

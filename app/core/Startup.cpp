@@ -21,6 +21,18 @@ QString generalValue(const QString& key, const QString& defaultValue)
     ini.setDefault(defaultValue);
     return ini.Value();
 }
+// True when the preference is not stored or stored empty. A value that is
+// stored with another type than text (a number) is not missing: it is the
+// user's, and a default must not replace it.
+bool isMissing(const QList<RegistryNamedValue>& stored, const QString& name)
+{
+    for (const RegistryNamedValue& value : stored) {
+        if (value.name.compare(name, Qt::CaseInsensitive) == 0) {
+            return value.value.type == Registry::REG_SZ && value.value.text.isEmpty();
+        }
+    }
+    return true;
+}
 } // namespace
 
 QString Startup::readDebugSwitch()
@@ -60,17 +72,34 @@ void Startup::saveSetting(const QString& name, const QString& value)
 
 void Startup::SaveDefaultSettings()
 {
-    const QString keyName = setting(QStringLiteral("KeyName"));
-    const QString modKey = setting(QStringLiteral("ModKey"));
-    const QString timeExpire = setting(QStringLiteral("TimeExpire"));
-    if (!keyName.isEmpty() && !modKey.isEmpty() && !timeExpire.isEmpty()) {
+    struct Preference {
+        QString name;
+        QString defaultValue;
+        bool missing;
+    };
+    QList<Preference> preferences = {
+        {QStringLiteral("KeyName"), QStringLiteral("E"), false},
+        {QStringLiteral("ModKey"), QStringLiteral("1"), false},
+        {QStringLiteral("TimeExpire"), QStringLiteral("720"), false},
+        {QStringLiteral("DisplayPopup"), QStringLiteral("1"), false},
+        {QStringLiteral("DisplayAppt"), QStringLiteral("0"), false},
+    };
+    // One read of the section: a settings file that cannot be read raises
+    // here, before anything is written.
+    const QList<RegistryNamedValue> stored = GetAllSettings(appName(), settingsSection());
+    for (Preference& preference : preferences) {
+        preference.missing = isMissing(stored, preference.name);
+    }
+    // The hotkey and reminder values decide; the two alert switches only
+    // follow when one of those is missing.
+    if (!preferences[0].missing && !preferences[1].missing && !preferences[2].missing) {
         return;
     }
-    saveSetting(QStringLiteral("KeyName"), QStringLiteral("E"));
-    saveSetting(QStringLiteral("ModKey"), QStringLiteral("1"));
-    saveSetting(QStringLiteral("TimeExpire"), QStringLiteral("720"));
-    saveSetting(QStringLiteral("DisplayPopup"), QStringLiteral("1"));
-    saveSetting(QStringLiteral("DisplayAppt"), QStringLiteral("0"));
+    for (const Preference& preference : preferences) {
+        if (preference.missing) {
+            saveSetting(preference.name, preference.defaultValue);
+        }
+    }
     traceLog(QStringLiteral("Saved Regestry Settings for the first time"));
 }
 

@@ -13,7 +13,11 @@ QString readRefreshSetting();
 // a signed 32-bit number, gives the 10-second default.
 int refreshDelayMs(const QString& refreshSetting);
 
-// Writes the default preferences when KeyName, ModKey or TimeExpire is missing.
+// When KeyName, ModKey or TimeExpire is missing (not stored, or stored
+// empty), writes the defaults of the five preferences (KeyName "E", ModKey "1",
+// TimeExpire "720", DisplayPopup "1", DisplayAppt "0") that are missing. A
+// value stored as another type than text is left as it is. A settings file
+// that cannot be read or written raises AppError.
 void SaveDefaultSettings();
 
 // True when the settings store lists exeName under the App Paths key with a

@@ -28,6 +28,25 @@ TrayEvents::Raised TrayEvents::eventForCode(int code)
     }
 }
 
+QList<int> TrayEvents::codesForActivation(Activation activation, bool statusNotifierHost)
+{
+    switch (activation) {
+    case Activation::Trigger:
+        if (statusNotifierHost) {
+            return {LeftDown, LeftUp, LeftDoubleClick};
+        }
+        return {LeftDown, LeftUp};
+    case Activation::DoubleClick:
+        return {LeftDoubleClick};
+    case Activation::Context:
+        return {RightDown, RightUp};
+    case Activation::MiddleClick:
+    case Activation::Unknown:
+        break;
+    }
+    return {};
+}
+
 QString TrayEvents::cutTooltip(const QString& tip)
 {
     return tip.left(MaxTooltip);

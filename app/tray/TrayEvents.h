@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // The notification icon's activity codes and the events they raise.
@@ -29,6 +30,15 @@ enum Code {
 
 // The one table from activity code to event.
 Raised eventForCode(int code);
+
+// How the desktop reported a click on the icon (QSystemTrayIcon's reasons).
+enum class Activation { Trigger, DoubleClick, Context, MiddleClick, Unknown };
+// The activity codes an activation stands for: a left click (Trigger) is a
+// left button down and up, a double click the left double click, the context
+// request a right button down and up. A StatusNotifierItem host reports every
+// left click as a Trigger and never a double click, so there a Trigger also
+// stands for the double click that opens the main window.
+QList<int> codesForActivation(Activation activation, bool statusNotifierHost);
 
 // Tooltips are cut to what the notification area holds: 127 characters.
 constexpr int MaxTooltip = 127;

@@ -81,6 +81,8 @@ TEST(BidEntry, RefusalsComeInOrderAndStoreNothing)
          "You cannot place a bid on the time you have choose please correct your time to place bid!\n"
          "This item may have expired!",
          Prompt::Icon::Exclamation},
+        {"negative lead", [](BidEntryForm& f) { f.minutes = "0"; f.seconds = "-30"; }, user, Step::InvalidLead,
+         "The minutes and seconds before the end cannot be negative.", Prompt::Icon::Exclamation},
         {"minutes not a number", [](BidEntryForm& f) { f.minutes = "x"; }, user, Step::Unreadable, "",
          Prompt::Icon::None},
         {"end not a date", [](BidEntryForm& f) { f.auctionEnds = "soon"; }, user, Step::Unreadable, "",

@@ -139,3 +139,54 @@ TEST_F(ItemFetchTest, TheServiceAddressComesFromTheSettings)
                       QString());
     EXPECT_EQ(ItemPageAddress::base(), "https://cgi.ebay.com");
 }
+
+TEST_F(ItemFetchTest, AnUnreadableSettingsStoreIsTheFetchsError)
+{
+    const struct {
+        const char* what;
+        QByteArray hive;
+        const char* error;
+    } cases[] = {
+        {"damaged file",
+         "Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Bidlark\\Settings]\n"
+         "\"KeyName\"=\"E\n",
+         "error 0x80040BC1: Could not open registry section"},
+        {"address stored as a number",
+         "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Bidlark\\Services]\n"
+         "\"ItemPageAddress\"=dword:00000001\n",
+         "error 0x800407D4: Registry data not a string"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_folder.write(QStringLiteral("settings.hive"), c.hive);
+        std::optional<ItemFetchResult> result;
+        QEventLoop loop;
+        bool started = false;
+        EXPECT_NO_THROW(started = ItemFetch::fetch(QStringLiteral("7"), &loop, [&](const ItemFetchResult& r) {
+                            result = r;
+                            loop.quit();
+                        }));
+        EXPECT_TRUE(started);
+        // Handed over later, as every result is.
+        EXPECT_FALSE(result.has_value());
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        loop.exec();
+        ASSERT_TRUE(result.has_value());
+        EXPECT_FALSE(result->ok());
+        ASSERT_TRUE(result->error.has_value());
+        EXPECT_EQ(result->error->toString(), c.error);
+        EXPECT_EQ(m_folder.read(QStringLiteral("settings.hive")), c.hive);
+    }
+    EXPECT_TRUE(m_server.requests().isEmpty());
+
+    // A context that goes first takes the result with it.
+    bool called = false;
+    {
+        QObject context;
+        ItemFetch::fetch(QStringLiteral("7"), &context, [&](const ItemFetchResult&) { called = true; });
+    }
+    QEventLoop loop;
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_FALSE(called);
+}

@@ -4,6 +4,7 @@
 #include "core/RefreshTimer.h"
 #include "core/SettingsHive.h"
 #include "registry/HiveFileRegistry.h"
+#include "support/RaisedError.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/TestFolder.h"
 
@@ -16,14 +17,19 @@ using namespace Registry;
 
 namespace
 {
-QString stored(const char* name)
-{
-    return GetSettingString(Startup::appName(), Startup::settingsSection(), QString::fromLatin1(name), QString());
-}
-
 void store(const char* name, const char* value)
 {
     Startup::saveSetting(QString::fromLatin1(name), QString::fromLatin1(value));
+}
+
+// Stored values in tables: "#3" is the number 3 (REG_DWORD), anything else a
+// text, nullptr a value that is not stored.
+RegistryValue tableValue(const char* value)
+{
+    if (value && value[0] == '#') {
+        return RegistryValue::dword(quint32(QByteArray(value + 1).toUInt()));
+    }
+    return RegistryValue::string(QString::fromLatin1(value));
 }
 } // namespace
 
@@ -76,48 +82,74 @@ TEST(Startup, GeneralSwitchesOfTheIniFile)
     }
 }
 
-TEST(Startup, DefaultPreferencesAreWrittenWhenOneOfThreeIsMissing)
+TEST(Startup, MissingPreferencesGetTheirDefaults)
 {
-    struct Value {
-        const char* name;
-        const char* value;
-    };
+    const QString settingsKey = QStringLiteral("SOFTWARE\\Bidlark\\Settings");
+    const char* const names[] = {"KeyName", "ModKey", "TimeExpire", "DisplayPopup", "DisplayAppt"};
     const struct {
         const char* what;
-        QList<Value> before;
-        bool rewrite;
+        const char* before[5]; // in the order of names
+        const char* after[5];
     } cases[] = {
-        {"empty store", {}, true},
-        {"all three present", {{"KeyName", "R"}, {"ModKey", "0"}, {"TimeExpire", "30"}, {"DisplayPopup", "0"}}, false},
-        {"TimeExpire missing", {{"KeyName", "R"}, {"ModKey", "0"}, {"DisplayPopup", "0"}, {"DisplayAppt", "1"}}, true},
-        {"KeyName stored empty", {{"KeyName", ""}, {"ModKey", "2"}, {"TimeExpire", "30"}}, true},
+        {"empty store", {}, {"E", "1", "720", "1", "0"}},
+        {"all three present", {"R", "0", "30", "0", nullptr}, {"R", "0", "30", "0", nullptr}},
+        {"TimeExpire missing: the others keep the user's choices",
+         {"R", "0", nullptr, "0", "1"},
+         {"R", "0", "720", "0", "1"}},
+        {"KeyName stored empty", {"", "2", "30", nullptr, nullptr}, {"E", "2", "30", "1", "0"}},
+        // A value stored as a number cannot be read as text, but it is there.
+        {"ModKey stored as a number", {"R", "#3", "30", "0", nullptr}, {"R", "#3", "30", "0", nullptr}},
+        {"ModKey stored as a number, TimeExpire missing",
+         {"R", "#3", nullptr, nullptr, "#0"},
+         {"R", "#3", "720", "1", "#0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TestFolder folder;
-        for (const Value& v : c.before) {
-            store(v.name, v.value);
+        HiveFileRegistry hive(SettingsHive::path());
+        ASSERT_EQ(hive.createKey(HKEY_LOCAL_MACHINE, settingsKey), ERROR_SUCCESS);
+        for (int i = 0; i < 5; ++i) {
+            if (c.before[i]) {
+                const QString name = QString::fromLatin1(names[i]);
+                ASSERT_EQ(hive.setValue(HKEY_LOCAL_MACHINE, settingsKey, name, tableValue(c.before[i])), ERROR_SUCCESS);
+            }
         }
-        if (c.rewrite) {
-            Startup::SaveDefaultSettings();
-            EXPECT_EQ(stored("KeyName"), "E");
-            EXPECT_EQ(stored("ModKey"), "1");
-            EXPECT_EQ(stored("TimeExpire"), "720");
-            EXPECT_EQ(stored("DisplayPopup"), "1");
-            EXPECT_EQ(stored("DisplayAppt"), "0");
-        } else {
-            {
-                // Any write would fail in a folder that cannot be written.
-                ReadOnlyFolder readOnly(folder.path());
-                ASSERT_TRUE(readOnly.isReady());
-                EXPECT_NO_THROW(Startup::SaveDefaultSettings());
+        EXPECT_NO_THROW(Startup::SaveDefaultSettings());
+        for (int i = 0; i < 5; ++i) {
+            RegistryValue found;
+            const qint32 code = hive.queryValue(HKEY_LOCAL_MACHINE, settingsKey, QString::fromLatin1(names[i]), found);
+            if (c.after[i]) {
+                EXPECT_EQ(code, ERROR_SUCCESS) << names[i];
+                EXPECT_EQ(found, tableValue(c.after[i])) << names[i];
+            } else {
+                EXPECT_EQ(code, ERROR_FILE_NOT_FOUND) << names[i];
             }
-            for (const Value& v : c.before) {
-                EXPECT_EQ(stored(v.name), QString::fromLatin1(v.value)) << v.name;
-            }
-            EXPECT_EQ(stored("DisplayAppt"), "");
         }
     }
+}
+
+TEST(Startup, NothingIsWrittenWhenAllThreeArePresent)
+{
+    TestFolder folder;
+    store("KeyName", "R");
+    store("ModKey", "0");
+    store("TimeExpire", "30");
+    // Any write would fail in a folder that cannot be written.
+    ReadOnlyFolder readOnly(folder.path());
+    ASSERT_TRUE(readOnly.isReady());
+    EXPECT_NO_THROW(Startup::SaveDefaultSettings());
+}
+
+TEST(Startup, ADamagedSettingsFileRaisesAndIsLeftAsItIs)
+{
+    TestFolder folder;
+    const QByteArray damaged
+        = "Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Bidlark\\Settings]\n"
+          "\"KeyName\"=\"E\n";
+    folder.write(QStringLiteral("settings.hive"), damaged);
+    EXPECT_EQ(errorRaisedBy([] { Startup::SaveDefaultSettings(); }),
+              "error 0x80040BC1: Could not open registry section");
+    EXPECT_EQ(folder.read(QStringLiteral("settings.hive")), damaged);
 }
 
 TEST(Startup, FirstSaveOfTheDefaultsIsTraced)

@@ -120,11 +120,12 @@ TEST_F(ProgramStart, StoredPreferencesDecideTheHotkeys)
          {{HotkeyService::Control, 'P'}},
          "E",
          "3"},
+        // Only the missing value gets its default; the hotkey stays the user's.
         {"TimeExpire missing",
          {{"KeyName", "R"}, {"ModKey", "0"}},
-         {{HotkeyService::Control, 'E'}, {HotkeyService::Control, 'P'}},
-         "E",
-         "1"},
+         {{HotkeyService::Alt, 'R'}, {HotkeyService::Control, 'P'}},
+         "R",
+         "0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "http/HttpClient.h"
+#include "statusnotifier/StatusNotifierHost.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,9 @@ int main(int argc, char** argv)
     MemoryCredentialStore noSecretStore;
     noSecretStore.setReachable(false);
     CredentialStore::setCurrent(&noSecretStore);
+    // Nor does the tray depend on the desktop's notification area: the icon
+    // behaves as on an XEmbed tray until a test says otherwise.
+    StatusNotifierHost::setFixed(false);
     const int failed = RUN_ALL_TESTS();
     HttpClient::releaseFinished();
     CredentialStore::setCurrent(nullptr);

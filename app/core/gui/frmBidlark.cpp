@@ -6,6 +6,7 @@
 #include "bidding/AuctionStore.h"
 #include "bidding/gui/BidsPage.h"
 #include "bidding/gui/MyBidPage.h"
+#include "bidding/gui/UpdatePage.h"
 #include "core/AppContext.h"
 #include "core/AppError.h"
 #include "core/RefreshTimer.h"
@@ -121,9 +122,9 @@ void frmBidlark::Form_Load()
     loadDspReminder();
     loadTimeExpire();
     loadOnStartup();
-    // The update check's version label and the reminder history take their
-    // places here as their pages arrive.
+    m_updatePage->LoadUpdate();
     bidsPage->load();
+    // The reminder history takes its place here as its page arrives.
 
     if (!m_frmEbay) {
         // A window of its own: it stays loaded and ticking while the main

@@ -12,6 +12,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class UpdatePage;
 class frmEbay;
 class frmSysTray;
 class xpNotchTab;
@@ -63,6 +64,8 @@ public:
     // schedule from the auction file.
     void LoadSettings();
     frmEbay* accountWindow() const { return m_frmEbay; }
+    // Page 4, "Update": the version label and the update check.
+    UpdatePage* updatePage() const { return m_updatePage; }
 
     // Runs the browser capture (the capture hotkey and the tray's "add").
     void RememberAuction();
@@ -121,6 +124,7 @@ private:
     void xpNotchTab1_TabPressed(qint16 Index);
     void firstLoadSetup();
 
+    UpdatePage* m_updatePage = nullptr;
     bool m_formLoaded = false;
     bool m_loading = false;
     int m_captureRequests = 0;

@@ -1,6 +1,7 @@
 #include "frmBidlark.h"
 
 #include "FormUtil.h"
+#include "bidding/gui/UpdatePage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,6 +37,7 @@ void frmBidlark::buildPages()
     buildGeneralPage(Pic[0]);
     buildHotKeyPage(Pic[1]);
     buildAboutPage(Pic[2]);
+    m_updatePage = new UpdatePage(Pic[3]);
 
     lblclock = label(QString(), this, "lblclock");
     lblclock->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -1,5 +1,6 @@
 #include "frmSysTray.h"
 
+#include "statusnotifier/StatusNotifierHost.h"
 #include "tray/TrayEvents.h"
 
 #include <QAction>
@@ -8,17 +9,38 @@
 #include <QMenu>
 #include <QTimer>
 
+namespace
+{
+TrayEvents::Activation activationOf(QSystemTrayIcon::ActivationReason reason)
+{
+    switch (reason) {
+    case QSystemTrayIcon::Trigger:
+        return TrayEvents::Activation::Trigger;
+    case QSystemTrayIcon::DoubleClick:
+        return TrayEvents::Activation::DoubleClick;
+    case QSystemTrayIcon::Context:
+        return TrayEvents::Activation::Context;
+    case QSystemTrayIcon::MiddleClick:
+        return TrayEvents::Activation::MiddleClick;
+    case QSystemTrayIcon::Unknown:
+        break;
+    }
+    return TrayEvents::Activation::Unknown;
+}
+} // namespace
+
 frmSysTray::frmSysTray(QObject* parent)
     : QObject(parent)
     , m_icon(new QSystemTrayIcon(this))
     , m_menu(new QMenu())
     , m_balloonTimer(new QTimer(this))
+    , m_statusNotifierHost(StatusNotifierHost::isAvailable())
 {
     m_menu->setObjectName(QStringLiteral("mnuPopup"));
     m_icon->setContextMenu(m_menu);
     m_balloonTimer->setSingleShot(true);
     connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        for (const int code : codesForActivation(reason)) {
+        for (const int code : TrayEvents::codesForActivation(activationOf(reason), m_statusNotifierHost)) {
             handleActivityCode(code);
         }
     });
@@ -37,22 +59,6 @@ frmSysTray::~frmSysTray()
 {
     unload();
     delete m_menu;
-}
-
-QList<int> frmSysTray::codesForActivation(QSystemTrayIcon::ActivationReason reason)
-{
-    switch (reason) {
-    case QSystemTrayIcon::Trigger:
-        return {TrayEvents::LeftDown, TrayEvents::LeftUp};
-    case QSystemTrayIcon::DoubleClick:
-        return {TrayEvents::LeftDoubleClick};
-    case QSystemTrayIcon::Context:
-        return {TrayEvents::RightDown, TrayEvents::RightUp};
-    case QSystemTrayIcon::MiddleClick:
-    case QSystemTrayIcon::Unknown:
-        break;
-    }
-    return {};
 }
 
 void frmSysTray::handleActivityCode(int code)
@@ -120,9 +126,8 @@ int frmSysTray::AddMenuItem(const QString& sCaption, const QString& sKey, bool b
     m_menu->addAction(action);
     const int index = int(m_items.size());
     m_items.append(action);
-    connect(action, &QAction::triggered, this, [this, action] {
-        Q_EMIT MenuClick(int(m_items.indexOf(action)), action->data().toString());
-    });
+    connect(action, &QAction::triggered, this,
+            [this, action] { Q_EMIT MenuClick(int(m_items.indexOf(action)), action->data().toString()); });
     if (bDefault) {
         setDefaultMenuIndex(index);
     }
@@ -183,8 +188,8 @@ void frmSysTray::ShowBalloonTip(const QString& sMessage, const QString& sTitle, 
     if (!balloonsSupported()) {
         return;
     }
-    const QSystemTrayIcon::MessageIcon icons[] = {QSystemTrayIcon::NoIcon, QSystemTrayIcon::Information,
-        QSystemTrayIcon::Warning, QSystemTrayIcon::Critical};
+    const QSystemTrayIcon::MessageIcon icons[]
+        = {QSystemTrayIcon::NoIcon, QSystemTrayIcon::Information, QSystemTrayIcon::Warning, QSystemTrayIcon::Critical};
     const auto icon = eIcon >= 0 && eIcon <= 3 ? icons[eIcon] : QSystemTrayIcon::NoIcon;
     const int timeout = lTimeOutMs > 0 ? lTimeOutMs : 10000;
     m_icon->showMessage(TrayEvents::cutBalloonTitle(sTitle), TrayEvents::cutBalloonText(sMessage), icon, timeout);

@@ -42,7 +42,9 @@ public:
 
     // Icon activity from the desktop, as the activity codes of TrayEvents.
     void handleActivityCode(int code);
-    static QList<int> codesForActivation(QSystemTrayIcon::ActivationReason reason);
+    // Whether the icon sits on a StatusNotifierItem host, decided once when
+    // the window is created, when Qt makes the same choice.
+    bool onStatusNotifierHost() const { return m_statusNotifierHost; }
 
     QMenu* menu() const { return m_menu; }
     QList<QAction*> items() const { return m_items; }
@@ -66,4 +68,5 @@ private:
     int m_defaultIndex = 0;
     bool m_loaded = false;
     QTimer* m_balloonTimer = nullptr;
+    bool m_statusNotifierHost = false;
 };

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// The page a navigation ended on, or why there is none.
+struct BrowserPage {
+    enum class Failure {
+        None,
+        InvalidUrl, // not an http or https address with a host
+        Timeout, // the navigation, redirects included, took longer than its limit
+        TooLarge, // the page grew past the size cap
+        Network, // the connection failed (refused, reset, no host, TLS; see detail)
+        Abandoned, // the session was ended while the navigation ran
+    };
+
+    Failure failure = Failure::None;
+    int status = 0; // HTTP status of the page finally shown; 0 when none arrived
+    QUrl finalUrl; // the address after redirects
+    QString markup; // the page's text (empty on failure)
+    QString detail; // the transport's own message, when it gave one
+
+    bool ok() const { return failure == Failure::None; }
+    // One line for messages and logs ("timed out", "connection refused: ..."); empty on success.
+    QString reason() const;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "BrowserPage.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+// One browsing session, as one browser window would be: navigations run one
+// after the other in it and share its cookies (each session has a jar of its
+// own, kept in memory and dropped with the session), redirects are followed
+// (a POST answered with a redirect continues as a GET, as browsers do), and
+// the page finally shown is handed back as text. Nothing is shown and nothing
+// is written to disk.
+class BrowserSession
+{
+public:
+    using Header = QPair<QByteArray, QByteArray>;
+    using Continuation = std::function<void(const BrowserPage&)>;
+
+    virtual ~BrowserSession() = default;
+
+    // Navigates to url: a GET, or a POST of postData when it is not null, with
+    // the given extra headers. done runs once, later, on this thread, unless
+    // context is destroyed first. Every navigation ends within timeoutMs.
+    virtual void navigate(const QUrl& url, const QByteArray& postData, const QList<Header>& headers, int timeoutMs,
+                          QObject* context, Continuation done)
+        = 0;
+
+    // A new session over the network, or from the installed factory (tests).
+    static std::unique_ptr<BrowserSession> create();
+    using Factory = std::function<std::unique_ptr<BrowserSession>()>;
+    // Installs a factory; an empty one restores the network sessions.
+    static void setFactory(Factory factory);
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "TestEbayServer.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+
+// The sign-in and bid side of the test eBay server: the sign-in page, the
+// sign-in form post (checks its fields and their encoding against the known
+// account, sets a session cookie and redirects to the return address "ru"),
+// and the bid request (checks the session cookie and records the bid), with
+// a chosen answer per item. Installs its routes on the server it is given.
+class TestBidding
+{
+public:
+    enum class Answer { Accepted, Outbid, Corrected, Cookies, Unknown };
+
+    // One bid request as it arrived.
+    struct Bid {
+        QString item; // the item number before "=" in the "item" parameter
+        QString token; // after it
+        QString user;
+        QString maxBid;
+        QString bidInfo;
+        bool signedIn = false; // carried the cookie of a good sign-in
+        QDateTime arrival;
+    };
+    // One sign-in post as it arrived.
+    struct SignIn {
+        QByteArray body;
+        QString userId; // decoded
+        QString password; // decoded
+        QString returnAddress; // decoded "ru"
+        bool accepted = false;
+        QDateTime arrival;
+    };
+
+    TestBidding(TestEbayServer& server, const QString& userId, const QString& password);
+
+    // The page the bid request answers for an item (default Accepted).
+    void setAnswer(const QString& item, Answer answer) { m_answers.insert(item, answer); }
+    // Latency, status or delivery of the bid request's answer for an item.
+    TestHttpResponse& bidResponse(const QString& item);
+    // Latency and delivery of the sign-in post's answer.
+    TestHttpResponse& signInResponse() { return m_signInResponse; }
+
+    const QList<Bid>& bids() const { return m_bids; }
+    QList<Bid> bidsFor(const QString& item) const;
+    const QList<SignIn>& signIns() const { return m_signIns; }
+    int signInPageRequests() const { return m_signInPages; }
+
+    // The texts the answers carry (the accepted one matches the program's default).
+    static QByteArray answerPage(Answer answer, const QString& item);
+
+private:
+    TestHttpResponse signInPage(const TestHttpRequest& request);
+    TestHttpResponse signInPost(const TestHttpRequest& request);
+    TestHttpResponse makeBid(const TestHttpRequest& request);
+
+    QString m_userId;
+    QString m_password;
+    QMap<QString, Answer> m_answers;
+    QMap<QString, TestHttpResponse> m_bidResponses;
+    TestHttpResponse m_signInResponse;
+    QSet<QByteArray> m_sessions;
+    QList<Bid> m_bids;
+    QList<SignIn> m_signIns;
+    int m_signInPages = 0;
+};
