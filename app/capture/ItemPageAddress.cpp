@@ -1,9 +1,7 @@
 #include "ItemPageAddress.h"
 
-#include "core/AppError.h"
 #include "core/MRegistry.h"
 #include "core/Startup.h"
-#include "core/TraceLog.h"
 
 namespace
 {
@@ -33,16 +31,6 @@ QString ItemPageAddress::base()
     const QString value = GetSettingString(Startup::appName(), Startup::servicesSection(),
                                            QStringLiteral("ItemPageAddress"), defaultBase());
     return value.trimmed().isEmpty() ? defaultBase() : value;
-}
-
-QString ItemPageAddress::readableBase()
-{
-    try {
-        return base();
-    } catch (const AppError& error) {
-        traceLog(QStringLiteral("cannot read setting ItemPageAddress: ") + error.toString());
-    }
-    return defaultBase();
 }
 
 QUrl ItemPageAddress::pageUrl(const QString& base, const QString& itemNumber)

@@ -13,9 +13,6 @@ QString defaultBase(); // "https://cgi.ebay.com"
 
 // The setting's value, or the default when the setting is missing or empty.
 QString base();
-// The same, with the default also when the settings file cannot be read (the
-// error is traced): for the windows, which go on with the default.
-QString readableBase();
 
 // The page fetched for an item number: base + "/ws/eBayISAPI.dll?ViewItem&item=" + item + "&rd=1".
 // The item number goes in percent-encoded, as it is user input.

@@ -4,7 +4,6 @@
 #include "bidding/BidListColumns.h"
 #include "bidding/BidListRebuild.h"
 #include "bidding/BidRemoval.h"
-#include "capture/ItemPageAddress.h"
 #include "core/ProgramFolder.h"
 #include "core/TraceLog.h"
 #include "core/gui/FormUtil.h"
@@ -163,9 +162,6 @@ void BidsPage::setUpColumns()
 
 void BidsPage::loadlstBids()
 {
-    // A settings file that cannot be read leaves the default address (and is
-    // reported at start) rather than failing the rebuild.
-    m_rebuild->setServiceBase(ItemPageAddress::readableBase());
     m_rebuild->request();
 }
 

@@ -3,7 +3,6 @@
 #include "BidsPage.h"
 #include "bidding/BidEntry.h"
 #include "capture/ItemFetch.h"
-#include "capture/ItemPageAddress.h"
 #include "core/GeneralDate.h"
 #include "core/gui/FormUtil.h"
 #include "core/gui/frmBidlark.h"
@@ -187,35 +186,30 @@ bool MyBidPage::startGetInfo(GetInfoDone done)
         return false;
     }
     const int generation = ++m_getInfoGeneration;
-    ItemFetch::Options options;
-    options.serviceBase = ItemPageAddress::readableBase();
-    ItemFetch::fetch(
-        item, this,
-        [this, generation, done = std::move(done)](const ItemFetchResult& result) {
-            GetInfoOutcome outcome;
-            if (generation != m_getInfoGeneration) {
-                // A later Get Info (or the window's load) owns the boxes now.
-                outcome.kind = GetInfoOutcome::Kind::Overtaken;
-            } else if (!result.ok()) {
-                setBusy(false);
-                outcome.kind = GetInfoOutcome::Kind::Failed;
-                outcome.failure = failureOf(result);
-            } else {
-                setBusy(false);
-                const ItemData& page = *result.item;
-                txtAuctionTitle->setText(page.title);
-                txtAuctionEnds->setText(GeneralDate::format(page.ends));
-                txtBid->setText(page.pageAmount);
-                txtcBid->setText(page.currentBid);
-                txtBidder->setText(page.bidder);
-                txtBidEndsRaw->setText(page.endsRaw);
-                txtBidURL->setText(page.url);
-            }
-            if (done) {
-                done(outcome);
-            }
-        },
-        options);
+    ItemFetch::fetch(item, this, [this, generation, done = std::move(done)](const ItemFetchResult& result) {
+        GetInfoOutcome outcome;
+        if (generation != m_getInfoGeneration) {
+            // A later Get Info (or the window's load) owns the boxes now.
+            outcome.kind = GetInfoOutcome::Kind::Overtaken;
+        } else if (!result.ok()) {
+            setBusy(false);
+            outcome.kind = GetInfoOutcome::Kind::Failed;
+            outcome.failure = failureOf(result);
+        } else {
+            setBusy(false);
+            const ItemData& page = *result.item;
+            txtAuctionTitle->setText(page.title);
+            txtAuctionEnds->setText(GeneralDate::format(page.ends));
+            txtBid->setText(page.pageAmount);
+            txtcBid->setText(page.currentBid);
+            txtBidder->setText(page.bidder);
+            txtBidEndsRaw->setText(page.endsRaw);
+            txtBidURL->setText(page.url);
+        }
+        if (done) {
+            done(outcome);
+        }
+    });
     setBusy(true);
     return true;
 }
@@ -262,6 +256,7 @@ void MyBidPage::cmdSaveInfo_Click()
         break;
     case Step::MissingInput:
     case Step::InvalidAmount:
+    case Step::InvalidLead:
     case Step::Expired:
     case Step::Duplicate:
     case Step::BadCount:
