@@ -1,9 +1,11 @@
 #include "AccountCommand.h"
 #include "AddCommand.h"
+#include "BidCommand.h"
 #include "CliCommand.h"
 #include "InfoCommand.h"
 #include "IniCommand.h"
 #include "RemoveCommand.h"
+#include "RunCommand.h"
 #include "SettingsCommand.h"
 #include "UpdateCommand.h"
 
@@ -16,6 +18,8 @@ const QList<CliCommand>& cliCommands()
         {"add", AddCommand::usage, &AddCommand::run},
         {"remove", RemoveCommand::usage, &RemoveCommand::run},
         {"account", AccountCommand::usage, &AccountCommand::run},
+        {"run", RunCommand::usage, &RunCommand::run},
+        {"bid", BidCommand::usage, &BidCommand::run},
         {"check-update", UpdateCommand::usage, &UpdateCommand::run},
     };
     return commands;

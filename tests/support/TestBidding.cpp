@@ -131,7 +131,7 @@ TestHttpResponse TestBidding::signInPost(const TestHttpRequest& request)
 TestHttpResponse TestBidding::makeBid(const TestHttpRequest& request)
 {
     Bid bid;
-    bid.arrival = QDateTime::currentDateTime();
+    bid.arrival = request.arrival.isValid() ? request.arrival : QDateTime::currentDateTime();
     const QString itemAndToken = request.query.queryItemValue(QStringLiteral("item"), QUrl::FullyDecoded);
     const qsizetype eq = itemAndToken.indexOf(QLatin1Char('='));
     bid.item = eq < 0 ? itemAndToken : itemAndToken.left(eq);
@@ -141,6 +141,9 @@ TestHttpResponse TestBidding::makeBid(const TestHttpRequest& request)
     bid.bidInfo = request.query.queryItemValue(QStringLiteral("BidBinInfo"), QUrl::FullyDecoded);
     bid.signedIn = m_sessions.contains(sessionCookie(request));
     m_bids.append(bid);
+    if (m_bidObserver) {
+        m_bidObserver(bid);
+    }
 
     TestHttpResponse response = bidResponse(bid.item);
     if (response.body.isEmpty()) {

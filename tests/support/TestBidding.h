@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 // The sign-in and bid side of the test eBay server: the sign-in page, the
 // sign-in form post (checks its fields and their encoding against the known
 // account, sets a session cookie and redirects to the return address "ru"),
@@ -40,6 +42,9 @@ public:
 
     TestBidding(TestEbayServer& server, const QString& userId, const QString& password);
 
+    // Called with every bid request as it arrives.
+    void setBidObserver(std::function<void(const Bid&)> observer) { m_bidObserver = std::move(observer); }
+
     // The page the bid request answers for an item (default Accepted).
     void setAnswer(const QString& item, Answer answer) { m_answers.insert(item, answer); }
     // Latency, status or delivery of the bid request's answer for an item.
@@ -67,6 +72,7 @@ private:
     TestHttpResponse m_signInResponse;
     QSet<QByteArray> m_sessions;
     QList<Bid> m_bids;
+    std::function<void(const Bid&)> m_bidObserver;
     QList<SignIn> m_signIns;
     int m_signInPages = 0;
 };

@@ -141,9 +141,13 @@ void TestHttpServer::readFrom(QTcpSocket* socket)
     const QUrl url = QUrl::fromEncoded(request.target);
     request.path = url.path();
     request.query = QUrlQuery(url);
+    request.arrival = QDateTime::currentDateTime();
     socket->setProperty(kAnsweredProperty, true);
     socket->setProperty(kBufferProperty, QVariant());
     m_requests.append(request);
+    if (m_observer) {
+        m_observer(request);
+    }
     answer(socket, request);
 }
 

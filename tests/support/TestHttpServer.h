@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -21,6 +22,7 @@ struct TestHttpRequest {
     QUrlQuery query;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    QDateTime arrival; // when the request was read whole
 
     // The first header of that name (any letter case); empty when absent.
     QByteArray header(const QByteArray& name) const;
@@ -54,6 +56,7 @@ class TestHttpServer : public QObject
 {
 public:
     using Handler = std::function<TestHttpResponse(const TestHttpRequest&)>;
+    using Observer = std::function<void(const TestHttpRequest&)>;
 
     explicit TestHttpServer(QObject* parent = nullptr, quint16 port = 0);
     ~TestHttpServer() override;
@@ -68,6 +71,9 @@ public:
     // Latency added to every answer.
     void setLatency(int ms) { m_latencyMs = ms; }
 
+    // Called with every request as soon as it has been read, before its handler.
+    void setRequestObserver(Observer observer) { m_observer = std::move(observer); }
+
     // Every request read so far, in order.
     const QList<TestHttpRequest>& requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
@@ -81,5 +87,6 @@ private:
     QTcpServer* m_server;
     QHash<QByteArray, Handler> m_routes; // key: method + ' ' + path
     QList<TestHttpRequest> m_requests;
+    Observer m_observer;
     int m_latencyMs = 0;
 };

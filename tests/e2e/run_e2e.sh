@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# End-to-end test of `bidlark-cli run` against the test eBay server, both real
+# programs on 127.0.0.1:
+#   - a stored auction is bid on at its bid time, once, signed in;
+#   - a run killed with SIGKILL while its bid is on the way, started again,
+#     does not bid again; SIGTERM ends a run with exit code 0;
+#   - a second run on the same folder refuses and names the first;
+#   - a bid whose answer never comes ends at the step time limit with the
+#     time-out, and an auction due a second later is still bid on at its time;
+#   - SIGTERM during a placement waits for that placement to end.
+# Usage: run_e2e.sh BIDLARK_CLI TEST_EBAY_SERVER
+set -u
+cli=$1 server=$2
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do
+        kill -KILL "$pid" 2>/dev/null
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+# No session bus: the account goes into the settings file, never a real keyring.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus
+unset DISPLAY WAYLAND_DISPLAY
+
+failures=0
+check() {
+    if eval "$2"; then
+        echo "ok   $1"
+    else
+        echo "FAIL $1"
+        failures=$((failures + 1))
+    fi
+}
+wait_for() { # CONDITION SECONDS
+    local end=$((SECONDS + $2))
+    until eval "$1"; do
+        [ $SECONDS -ge $end ] && return 1
+        sleep 0.05
+    done
+}
+running() { kill -0 "$1" 2>/dev/null; }
+ms_of() { date -d "${1/T/ }" +%s%3N; } # "2030-06-01T12:00:03.012" -> epoch ms
+
+printf 'pa&ss word\n' >"$work/pw"
+
+# start_server NAME OPTIONS...: sets port; the log is $work/NAME.log
+start_server() {
+    local name=$1
+    shift
+    "$server" --account bob --password-file "$work/pw" --log "$work/$name.log" "$@" >"$work/$name.port" &
+    pids+=($!)
+    disown $! # killed at the end, quietly
+    wait_for "[ -s '$work/$name.port' ]" 10 || { echo "FAIL the test server did not start"; exit 1; }
+    port=$(head -n 1 "$work/$name.port")
+}
+
+# make_folder DIR PORT ITEM BIDTIME_EPOCH ...: the services, the account and the auctions
+make_folder() {
+    local dir=$1 base=http://127.0.0.1:$2
+    shift 2
+    mkdir -p "$dir"
+    "$cli" --folder "$dir" settings set ItemPageAddress "$base" SignInAddress "$base" BidAddress "$base" \
+        --section Services >/dev/null || exit 1
+    printf 'pa&ss word\n' | "$cli" --folder "$dir" account set bob >/dev/null || exit 1
+    local close count=0 index="" sections=""
+    close=$(date -d "+1 hour" '+%Y-%m-%d %H:%M:%S')
+    while [ $# -gt 0 ]; do
+        index+="$count=$1"$'\n'
+        sections+="[$1]"$'\n'"Title=Item $1"$'\n'"Close=$close"$'\n'"MaxBid=25"$'\n'"Currency=\$"$'\n'
+        sections+="Increment=0"$'\n'"LeadTime=30"$'\n'"BidTime=$(date -d "@$2" '+%Y-%m-%d %H:%M:%S')"$'\n'
+        sections+="Active=True"$'\n'"BidPlaced=False"$'\n'"Closed=False"$'\n'"BidEndsRaw=x"$'\n'"AuctionURL=x"$'\n'
+        count=$((count + 1))
+        shift 2
+    done
+    printf '[General]\nAuctionCount=%s\n[Auctions]\n%s%s' "$count" "$index" "$sections" >"$dir/bidlark.ini"
+}
+
+bids_for() { grep -c "^bid .* item=$2 " "$1"; }
+# delay_ok LOG ITEM BIDTIME_EPOCH: the item's one bid is signed in and arrived within 1 s after its time
+delay_ok() {
+    local line arrival delay
+    line=$(grep "^bid .* item=$2 " "$1" | head -n 1)
+    [[ $line == *"maxbid=25 signed-in=yes" ]] || { echo "     bid line: $line"; return 1; }
+    arrival=$(ms_of "$(echo "$line" | cut -d' ' -f2)")
+    delay=$((arrival - $3 * 1000))
+    echo "     item $2: bid arrived $delay ms after its bid time"
+    [ "$delay" -ge 0 ] && [ "$delay" -lt 1000 ]
+}
+
+# --- once, on time; a second run refuses; SIGKILL and restart; SIGTERM --------
+# The answer to the bid is slow, so SIGKILL lands while it is still on its way.
+start_server one --item 1001=normal --bid-latency 1001=1500
+t0=$(($(date +%s) + 3))
+make_folder "$work/one" "$port" 1001 "$t0"
+"$cli" --folder "$work/one" run >"$work/run1.out" 2>"$work/run1.err" &
+run1=$!
+pids+=($run1)
+check "run says how many auctions are stored and when the next bid is" \
+    "wait_for \"grep -q '1 auction stored, next bid at .* on item 1001' '$work/run1.out'\" 5"
+
+"$cli" --folder "$work/one" run >"$work/second.out" 2>"$work/second.err"
+second=$?
+check "a second run on the same folder refuses" "[ $second -ne 0 ]"
+check "... and names the first" "grep -q 'bidlark-cli run, process $run1' '$work/second.err'"
+
+check "the bid arrives" "wait_for \"grep -q '^bid .* item=1001 ' '$work/one.log'\" 8"
+check "signed in, within 1 s after the bid time" "delay_ok '$work/one.log' 1001 $t0"
+check "the placement's start is printed" "grep -q ' placing the bid on item 1001' '$work/run1.out'"
+kill -KILL "$run1"
+wait "$run1" 2>/dev/null
+
+"$cli" --folder "$work/one" run >"$work/run2.out" 2>"$work/run2.err" &
+run2=$!
+pids+=($run2)
+check "the restarted run sees no bid to place" \
+    "wait_for \"grep -q '1 auction stored, no bid to place' '$work/run2.out'\" 5"
+sleep 2.5 # two ticks of the due check
+check "no second bid after the restart" "[ \$(bids_for '$work/one.log' 1001) -eq 1 ]"
+kill -TERM "$run2"
+wait "$run2"
+code=$?
+check "SIGTERM ends run with exit code 0" "[ $code -eq 0 ]"
+check "... saying it stopped" "grep -q 'bidlark-cli run: stopped' '$work/run2.out'"
+
+# --- an answer that never comes ----------------------------------------------
+start_server two --item 2001=normal --item 2002=normal --item 2003=normal \
+    --bid-latency 2001=60000 --bid-latency 2003=60000
+t1=$(($(date +%s) + 3))
+make_folder "$work/two" "$port" 2001 "$t1" 2002 $((t1 + 1)) 2003 $((t1 + 3))
+"$cli" --folder "$work/two" run --step-timeout 1500 >"$work/run3.out" 2>"$work/run3.err" &
+run3=$!
+pids+=($run3)
+check "the hanging bid is sent on time" \
+    "wait_for \"grep -q '^bid .* item=2001 ' '$work/two.log'\" 8 && delay_ok '$work/two.log' 2001 $t1"
+check "the next auction is bid on at its time meanwhile" \
+    "wait_for \"grep -q '^bid .* item=2002 ' '$work/two.log'\" 5 && delay_ok '$work/two.log' 2002 $((t1 + 1))"
+check "... and accepted" "wait_for \"grep -q 'item 2002: accepted (page: .*/bids/2002-' '$work/run3.out'\" 5"
+check "the hanging placement ends with the time-out" \
+    "wait_for \"grep -q 'item 2001: error: sending the bid: timed out; the bid request was sent' '$work/run3.err'\" 5"
+
+check "the third bid is sent" "wait_for \"grep -q '^bid .* item=2003 ' '$work/two.log'\" 6"
+kill -TERM "$run3"
+sleep 0.5
+check "SIGTERM waits for the placement under way" "running $run3"
+wait "$run3"
+code=$?
+check "... which ends at its time limit, and run exits 0" "[ $code -eq 0 ]"
+check "... after reporting it" "grep -q 'item 2003: error: sending the bid: timed out' '$work/run3.err'"
+check "each auction was bid on once" \
+    "[ \$(bids_for '$work/two.log' 2001)\$(bids_for '$work/two.log' 2002)\$(bids_for '$work/two.log' 2003) = 111 ]"
+check "the password is in no log or output" "! grep -rqF 'pa&ss' '$work'/*.log '$work'/*.out '$work'/*.err"
+
+if [ $failures -ne 0 ] || [ -n "${RUN_E2E_SHOW:-}" ]; then
+    for f in "$work"/*.out "$work"/*.err "$work"/*.log; do
+        echo "--- $f"
+        cat "$f"
+    done
+    exit 1
+fi
