@@ -14,6 +14,7 @@ trap 'xsession_stop; rm -rf "$work"' EXIT
 mkdir -p "$work/prog" "$work/runtime" "$work/config"
 chmod 700 "$work/runtime"
 cp "$bidlark" "$work/prog/Bidlark"
+cp "$(dirname "$bidlark")"/{dead,live,queued}.ico "$work/prog/" 2>/dev/null || true
 
 times=()
 peaks=()

@@ -3,7 +3,8 @@
 #   - the stored capture hotkey is grabbed and runs the capture; Ctrl+P shows the main window;
 #   - a hotkey changed on the HotKey page replaces the old one, which is free again;
 #   - Exit from the tray menu ends the process and frees both combinations;
-#   - a second start shows the running one's window and ends.
+#   - a second start shows the running one's window and ends;
+#   - the bid list's images are read from the program folder.
 # Usage: desktop_e2e.sh BIDLARK BIDLARK_CLI GRAB_PROBE
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,6 +20,7 @@ trap 'xsession_stop; kill $app 2>/dev/null; rm -rf "$work"' EXIT
 mkdir -p "$work/prog" "$work/runtime" "$work/config"
 chmod 700 "$work/runtime"
 cp "$bidlark" "$work/prog/Bidlark"
+cp "$(dirname "$bidlark")"/{dead,live,queued}.ico "$work/prog/"
 "$cli" --folder "$work/prog" settings set KeyName R ModKey 0 TimeExpire 720 >/dev/null
 "$cli" --folder "$work/prog" ini "$work/prog/bidlark.ini" set General debug 1 >/dev/null
 log=$work/prog/log.log
@@ -32,6 +34,8 @@ sleep 0.5
 check "stored capture hotkey Alt+R is grabbed" "! '$probe' alt r"
 check "Ctrl+P is grabbed" "! '$probe' ctrl p"
 check "Ctrl+E (not chosen) is free" "'$probe' ctrl e"
+check "the bid list is set up with its images" \
+    "grep -q 'Added columns for bidListView' '$log' && ! grep -q 'cannot read image' '$log'"
 
 xdotool key alt+r
 check "Alt+R runs the capture" "wait_for 'grep -q \"capture requested\" \"$log\"' 5"

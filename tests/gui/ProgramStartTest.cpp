@@ -45,6 +45,10 @@ protected:
 TEST_F(ProgramStart, TraceFollowsTheStartupOrder)
 {
     folder.write(QStringLiteral("bidlark.ini"), "[General]\r\ndebug=1\r\n");
+    for (const char* image : {"dead.ico", "live.ico", "queued.ico"}) {
+        const QString name = QString::fromLatin1(image);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(BIDLARK_BIN_DIR "/") + name, folder.file(name))) << image;
+    }
     runMain();
     const QStringList expected = {
         QStringLiteral("Beginning application"),
@@ -70,6 +74,11 @@ TEST_F(ProgramStart, TraceFollowsTheStartupOrder)
         QStringLiteral("Getting TimeExpre setting"),
         QStringLiteral("get TimeExpire settings and load to textbox"),
         QStringLiteral("getting LoadOnStartup settings"),
+        QStringLiteral("Loaded images for bidListView"),
+        QStringLiteral("Retreived colors for bidlstView"),
+        QStringLiteral("Added columns for bidListView"),
+        QStringLiteral("Getting values to load bidLstView"),
+        QStringLiteral("AuctionCount = 0"),
         QStringLiteral("Loading Settings pwd & uid"),
     };
     const QStringList messages = traced();

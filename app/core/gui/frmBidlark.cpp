@@ -3,6 +3,9 @@
 #include "AppIcon.h"
 #include "FormUtil.h"
 #include "frmEbay.h"
+#include "bidding/AuctionStore.h"
+#include "bidding/gui/BidsPage.h"
+#include "bidding/gui/MyBidPage.h"
 #include "bidding/gui/UpdatePage.h"
 #include "core/AppContext.h"
 #include "core/AppError.h"
@@ -54,6 +57,9 @@ frmBidlark::frmBidlark(QWidget* parent)
     }
     connect(xpNotchTab1, &xpNotchTab::TabPressed, this, &frmBidlark::xpNotchTab1_TabPressed);
     buildPages();
+    myBidPage = new MyBidPage(*this, Pic[5]);
+    bidsPage = new BidsPage(*this, Pic[6]);
+    connect(&RefreshTimer::instance(), &RefreshTimer::refreshDue, this, [this] { bidsPage->loadlstBids(); });
 }
 
 frmBidlark::~frmBidlark()
@@ -117,8 +123,8 @@ void frmBidlark::Form_Load()
     loadTimeExpire();
     loadOnStartup();
     m_updatePage->LoadUpdate();
-    // The bid list (icons, columns, fill) and the reminder history take their
-    // places here as their pages arrive.
+    bidsPage->load();
+    // The reminder history takes its place here as its page arrives.
 
     if (!m_frmEbay) {
         // A window of its own: it stays loaded and ticking while the main
@@ -127,7 +133,7 @@ void frmBidlark::Form_Load()
     }
     m_frmEbay->Timer1->start();
     LoadSettings();
-    // The cleared bid entry fields come here with the bid entry page.
+    myBidPage->load();
 
     RefreshTimer::instance().StartRefreshTimer(Startup::refreshDelayMs(Startup::readRefreshSetting()));
 
@@ -144,7 +150,7 @@ void frmBidlark::LoadSettings()
         // fields stay empty.
         traceLog(QStringLiteral("Error Occured: ") + error.description());
     }
-    // The bid schedule is rebuilt here once auctions are stored.
+    AuctionStore::loadSchedule();
 }
 
 void frmBidlark::showMainWindow()

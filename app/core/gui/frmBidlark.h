@@ -4,6 +4,8 @@
 
 #include <array>
 
+class BidsPage;
+class MyBidPage;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -58,7 +60,8 @@ public:
     // beside it ends the program, as the tray menu would.
     void showNotice(const QString& text, bool offerExit = false);
 
-    // The stored account into the account window's fields.
+    // The stored account into the account window's fields, and the bid
+    // schedule from the auction file.
     void LoadSettings();
     frmEbay* accountWindow() const { return m_frmEbay; }
     // Page 4, "Update": the version label and the update check.
@@ -96,6 +99,9 @@ public:
     QPushButton* cmdNoticeExit = nullptr;
     frmSysTray* m_frmSysTray = nullptr;
     frmEbay* m_frmEbay = nullptr;
+    // Pages 6 ("MyBid") and 7 ("Bids").
+    MyBidPage* myBidPage = nullptr;
+    BidsPage* bidsPage = nullptr;
 
     QString gDisplayAppt;
     QString gDisplayPopup;

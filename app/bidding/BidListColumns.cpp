@@ -1,0 +1,83 @@
+#include "BidListColumns.h"
+
+#include "core/GeneralDate.h"
+
+const QStringList& BidListColumns::headers()
+{
+    static const QStringList names = {
+        QStringLiteral("ItemNumber"), QStringLiteral("Title"),    QStringLiteral("Close"),   QStringLiteral("MaxBid"),
+        QStringLiteral("CurrentBid"), QStringLiteral("Currency"), QStringLiteral("BidTime"), QStringLiteral("Bidder"),
+    };
+    return names;
+}
+
+double BidListColumns::widthDivisor(int column)
+{
+    static const double divisors[] = {3.25, 2, 2.25, 7, 6, 7, 2.75, 2.75};
+    return column >= 0 && column < 8 ? divisors[column] : 1;
+}
+
+bool BidListColumns::isCentred(int column)
+{
+    return column != 0;
+}
+
+QStringList BidListColumns::texts(const BidListRow& row)
+{
+    const AuctionRecord& r = row.record;
+    return {
+        row.itemNumber,
+        r[AuctionRecord::Title],
+        r[AuctionRecord::Close],
+        QStringLiteral("$") + r[AuctionRecord::MaxBid],
+        QStringLiteral("$") + r[AuctionRecord::CurrentBid],
+        r[AuctionRecord::Currency],
+        timeOfDay(r[AuctionRecord::BidTime]),
+        r[AuctionRecord::Bidder],
+    };
+}
+
+QString BidListColumns::timeOfDay(const QString& stored)
+{
+    const std::optional<QDateTime> when = GeneralDate::parse(stored);
+    if (!when) {
+        return stored;
+    }
+    return when->time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+const QStringList& BidListColumns::imageFiles()
+{
+    static const QStringList files
+        = {QStringLiteral("dead.ico"), QStringLiteral("live.ico"), QStringLiteral("queued.ico")};
+    return files;
+}
+
+int BidListColumns::imageOf(BidState state)
+{
+    switch (state) {
+    case BidState::OutbidEnded:
+    case BidState::Lost:
+        return 1;
+    case BidState::Winnable:
+        return 2;
+    case BidState::Waiting:
+        break;
+    }
+    return 3;
+}
+
+std::optional<BidListColumns::Rgb> BidListColumns::colourOf(BidState state)
+{
+    switch (state) {
+    case BidState::OutbidEnded:
+        return Rgb{192, 192, 192};
+    case BidState::Winnable:
+        return Rgb{0, 0, 255};
+    case BidState::Lost:
+        return Rgb{255, 0, 0};
+    case BidState::Waiting:
+        break;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,286 @@
+#include "MyBidPage.h"
+
+#include "BidsPage.h"
+#include "bidding/BidEntry.h"
+#include "capture/ItemFetch.h"
+#include "core/GeneralDate.h"
+#include "core/gui/FormUtil.h"
+#include "core/gui/frmBidlark.h"
+#include "core/gui/frmEbay.h"
+#include "prompt/Prompt.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace
+{
+QLineEdit* box(QWidget* parent, const char* name)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    return edit;
+}
+
+QLabel* caption(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// Why a fetch gave no item: the download's failure, else the page's.
+QString failureOf(const ItemFetchResult& result)
+{
+    if (!result.downloadFailure.isEmpty()) {
+        return result.downloadFailure;
+    }
+    return result.error ? result.error->description() : QStringLiteral("the item page could not be read");
+}
+} // namespace
+
+MyBidPage::MyBidPage(frmBidlark& main, QWidget* parent)
+    : QWidget(parent)
+    , m_main(main)
+{
+    setObjectName(QStringLiteral("MyBidPage"));
+    // The page fills the main window's page container it is given.
+    auto* holder = new QVBoxLayout(parent);
+    holder->setContentsMargins(0, 0, 0, 0);
+    holder->addWidget(this);
+    build();
+    load();
+}
+
+void MyBidPage::build()
+{
+    fraAuctionItem = new QGroupBox(QStringLiteral("Auction Item"), this);
+    fraAuctionItem->setObjectName(QStringLiteral("fraAuctionItem"));
+    txtItemNumber = box(fraAuctionItem, "txtItemNumber");
+    cmdGetInfo = new QPushButton(QStringLiteral("Get Info"), fraAuctionItem);
+    cmdGetInfo->setObjectName(QStringLiteral("cmdGetInfo"));
+    txtAuctionTitle = box(fraAuctionItem, "txtAuctionTitle");
+    txtAuctionEnds = box(fraAuctionItem, "txtAuctionEnds");
+    lblCBid = caption(QStringLiteral("Current Bid: $"), fraAuctionItem);
+    lblCBid->setObjectName(QStringLiteral("lblCBid"));
+    lblCBidAmount = caption(QString(), fraAuctionItem);
+    lblCBidAmount->setObjectName(QStringLiteral("lblCBidAmount"));
+    lblCBidAmount->setMinimumWidth(FormUtil::twips(this, 700));
+
+    auto* item = new QGridLayout(fraAuctionItem);
+    item->setContentsMargins(8, 2, 8, 4);
+    item->setHorizontalSpacing(6);
+    item->setVerticalSpacing(3);
+    item->addWidget(caption(QStringLiteral("Number:"), fraAuctionItem), 0, 0);
+    item->addWidget(txtItemNumber, 0, 1);
+    item->addWidget(cmdGetInfo, 0, 2, 1, 2, Qt::AlignLeft);
+    item->addWidget(caption(QStringLiteral("Title:"), fraAuctionItem), 1, 0);
+    item->addWidget(txtAuctionTitle, 1, 1, 1, 3);
+    item->addWidget(caption(QStringLiteral("Ends:"), fraAuctionItem), 2, 0);
+    item->addWidget(txtAuctionEnds, 2, 1);
+    auto* currentBid = new QHBoxLayout;
+    currentBid->setSpacing(0);
+    currentBid->addWidget(lblCBid);
+    currentBid->addWidget(lblCBidAmount);
+    item->addLayout(currentBid, 2, 2, 1, 2);
+    item->setColumnStretch(1, 1);
+
+    txtBid = box(this, "txtBid");
+    txtBid->setFixedWidth(FormUtil::twips(this, 1100));
+    cnkBidIncrement = new QCheckBox(QStringLiteral("Bid Incremental"), this);
+    cnkBidIncrement->setObjectName(QStringLiteral("cnkBidIncrement"));
+    txtBidMinutes = box(this, "txtBidMinutes");
+    txtBidMinutes->setMaxLength(2);
+    txtBidMinutes->setFixedWidth(FormUtil::twips(this, 420));
+    txtSeconds = box(this, "txtSeconds");
+    txtSeconds->setFixedWidth(FormUtil::twips(this, 420));
+    cmdSaveInfo = new QPushButton(QStringLiteral("Save"), this);
+    cmdSaveInfo->setObjectName(QStringLiteral("cmdSaveInfo"));
+    cmdSettings = new QPushButton(QStringLiteral("Settings"), this);
+    cmdSettings->setObjectName(QStringLiteral("cmdSettings"));
+
+    txtcBid = box(this, "txtcBid");
+    txtBidder = box(this, "txtBidder");
+    txtBidEndsRaw = box(this, "txtBidEndsRaw");
+    txtBidURL = box(this, "txtBidURL");
+    for (QLineEdit* hidden : {txtcBid, txtBidder, txtBidEndsRaw, txtBidURL}) {
+        hidden->setVisible(false);
+    }
+
+    auto* bidRow = new QHBoxLayout;
+    bidRow->addWidget(caption(QStringLiteral("My Max Bid:"), this));
+    bidRow->addWidget(txtBid);
+    bidRow->addSpacing(12);
+    bidRow->addWidget(cnkBidIncrement);
+    bidRow->addStretch();
+    auto* leadRow = new QHBoxLayout;
+    leadRow->addWidget(caption(QStringLiteral("Bid will be placed:"), this));
+    leadRow->addWidget(txtBidMinutes);
+    leadRow->addWidget(caption(QStringLiteral("Minutes"), this));
+    leadRow->addWidget(txtSeconds);
+    leadRow->addWidget(caption(QStringLiteral("Seconds"), this));
+    leadRow->addStretch();
+    leadRow->addWidget(cmdSaveInfo);
+    leadRow->addWidget(cmdSettings);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(4);
+    layout->addWidget(fraAuctionItem);
+    layout->addLayout(bidRow);
+    layout->addLayout(leadRow);
+    layout->addStretch();
+
+    // The current bid is shown after the label's "$".
+    connect(txtcBid, &QLineEdit::textChanged, this, [this](const QString& text) {
+        lblCBidAmount->setText(text.startsWith(QLatin1Char('$')) ? text.mid(1) : text);
+    });
+    connect(cmdGetInfo, &QPushButton::clicked, this, [this] { FormUtil::guarded([this] { cmdGetInfo_Click(); }); });
+    connect(txtItemNumber, &QLineEdit::returnPressed, this,
+            [this] { FormUtil::guarded([this] { cmdGetInfo_Click(); }); });
+    connect(cmdSaveInfo, &QPushButton::clicked, this, [this] { FormUtil::guarded([this] { cmdSaveInfo_Click(); }); });
+    connect(cmdSettings, &QPushButton::clicked, this, [this] { FormUtil::guarded([this] { cmdSettings_Click(); }); });
+}
+
+void MyBidPage::load()
+{
+    ++m_getInfoGeneration;
+    setBusy(false);
+    for (QLineEdit* edit :
+         {txtBid, txtItemNumber, txtAuctionTitle, txtAuctionEnds, txtcBid, txtBidEndsRaw, txtBidder, txtBidURL}) {
+        edit->clear();
+    }
+    txtBidMinutes->setText(QStringLiteral("0"));
+    txtSeconds->setText(QStringLiteral("30"));
+    cnkBidIncrement->setChecked(false);
+}
+
+void MyBidPage::cmdGetInfo_Click()
+{
+    const QString item = txtItemNumber->text();
+    startGetInfo([item](const GetInfoOutcome& outcome) {
+        if (outcome.kind != GetInfoOutcome::Kind::Failed) {
+            return;
+        }
+        Prompt::current().ask(
+            QStringLiteral("Unable to get the information of item %1:\n%2").arg(item, outcome.failure),
+            Prompt::Buttons::Ok, Prompt::Icon::Exclamation, Prompt::applicationTitle());
+    });
+}
+
+bool MyBidPage::getInfo(const QString& itemNumber, GetInfoDone done)
+{
+    txtItemNumber->setText(itemNumber);
+    return startGetInfo(std::move(done));
+}
+
+bool MyBidPage::startGetInfo(GetInfoDone done)
+{
+    const QString item = txtItemNumber->text();
+    if (item.isEmpty()) {
+        return false;
+    }
+    const int generation = ++m_getInfoGeneration;
+    ItemFetch::fetch(item, this, [this, generation, done = std::move(done)](const ItemFetchResult& result) {
+        GetInfoOutcome outcome;
+        if (generation != m_getInfoGeneration) {
+            // A later Get Info (or the window's load) owns the boxes now.
+            outcome.kind = GetInfoOutcome::Kind::Overtaken;
+        } else if (!result.ok()) {
+            setBusy(false);
+            outcome.kind = GetInfoOutcome::Kind::Failed;
+            outcome.failure = failureOf(result);
+        } else {
+            setBusy(false);
+            const ItemData& page = *result.item;
+            txtAuctionTitle->setText(page.title);
+            txtAuctionEnds->setText(GeneralDate::format(page.ends));
+            txtBid->setText(page.pageAmount);
+            txtcBid->setText(page.currentBid);
+            txtBidder->setText(page.bidder);
+            txtBidEndsRaw->setText(page.endsRaw);
+            txtBidURL->setText(page.url);
+        }
+        if (done) {
+            done(outcome);
+        }
+    });
+    setBusy(true);
+    return true;
+}
+
+void MyBidPage::cmdSaveInfo_Click()
+{
+    BidEntryForm form;
+    form.itemNumber = txtItemNumber->text();
+    form.auctionTitle = txtAuctionTitle->text();
+    form.auctionEnds = txtAuctionEnds->text();
+    form.maxBid = txtBid->text();
+    form.currentBid = txtcBid->text();
+    form.minutes = txtBidMinutes->text();
+    form.seconds = txtSeconds->text();
+    form.increment = cnkBidIncrement->isChecked();
+    form.bidEndsRaw = txtBidEndsRaw->text();
+    form.bidUrl = txtBidURL->text();
+    frmEbay* account = m_main.accountWindow();
+    const BidEntryOutcome outcome = BidEntry::save(form, account ? account->txteBayUID->text() : QString(),
+                                                   account ? account->txtEbayPwd1->text() : QString());
+    // Empty lead entries have become "0".
+    if (txtBidMinutes->text() != form.minutes) {
+        txtBidMinutes->setText(form.minutes);
+    }
+    if (txtSeconds->text() != form.seconds) {
+        txtSeconds->setText(form.seconds);
+    }
+
+    using Step = BidEntryOutcome::Step;
+    Prompt& prompt = Prompt::current();
+    switch (outcome.step) {
+    case Step::NoAccount:
+        if (prompt.ask(outcome.message, Prompt::Buttons::YesNo, outcome.icon, Prompt::applicationTitle())
+                == Prompt::Answer::Yes
+            && account) {
+            account->exec();
+        }
+        return;
+    case Step::Unreadable:
+        // Traced by the save; nothing is stored and nothing shown.
+        return;
+    case Step::Saved:
+        prompt.ask(outcome.message, Prompt::Buttons::Ok, outcome.icon, Prompt::applicationTitle());
+        break;
+    case Step::MissingInput:
+    case Step::InvalidAmount:
+    case Step::InvalidLead:
+    case Step::Expired:
+    case Step::Duplicate:
+    case Step::BadCount:
+    case Step::WriteFailed:
+        prompt.ask(outcome.message, Prompt::Buttons::Ok, outcome.icon, Prompt::applicationTitle());
+        return;
+    }
+    m_main.bidsPage->reloadAfterChange();
+    m_main.selectPage(7);
+}
+
+void MyBidPage::cmdSettings_Click()
+{
+    if (frmEbay* account = m_main.accountWindow()) {
+        account->exec();
+    }
+}
+
+void MyBidPage::setBusy(bool busy)
+{
+    m_getInfoUnderWay = busy;
+    if (busy) {
+        setCursor(Qt::BusyCursor);
+    } else {
+        unsetCursor();
+    }
+}
