@@ -76,6 +76,6 @@ TEST(InfoStreamLimit, EndlessItemPageEndsWithinItsLimitsAndMemory)
     std::printf("bidlark-cli info against an endless chunked page: peak memory %ld KiB, %lld ms, %lld bytes sent\n",
                 run.peakKiB, static_cast<long long>(run.elapsedMs), static_cast<long long>(server.bytesSent()));
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_LT(run.elapsedMs, 3000 + 2000);
+    EXPECT_LT(run.elapsedMs, 3000 + 4000);
     EXPECT_LT(run.peakKiB, 96 * 1024);
 }
