@@ -4,6 +4,7 @@
 #include "CliCommand.h"
 #include "InfoCommand.h"
 #include "IniCommand.h"
+#include "ListCommand.h"
 #include "RemoveCommand.h"
 #include "RunCommand.h"
 #include "SettingsCommand.h"
@@ -17,6 +18,7 @@ const QList<CliCommand>& cliCommands()
         {"info", InfoCommand::usage, &InfoCommand::run},
         {"add", AddCommand::usage, &AddCommand::run},
         {"remove", RemoveCommand::usage, &RemoveCommand::run},
+        {"list", ListCommand::usage, &ListCommand::run},
         {"account", AccountCommand::usage, &AccountCommand::run},
         {"run", RunCommand::usage, &RunCommand::run},
         {"bid", BidCommand::usage, &BidCommand::run},
