@@ -193,9 +193,11 @@ TEST_F(BidExecutionTest, CorrectedAndCookiesAreToldOnlyAfterABidNow)
 
 TEST_F(BidExecutionTest, APlacementThatFailsSaysWhy)
 {
-    // No account stored.
-    storeRunning(QStringLiteral("111"));
+    // No account stored, and no page: the row names no high bidder, and
+    // nobody is the high bidder of it.
+    storeAuction(QStringLiteral("111"), kRunning, QStringLiteral("20"), kLater);
     load();
+    ASSERT_EQ(row(QStringLiteral("111"))->text(7), QString());
     bidNow(QStringLiteral("111"));
     waitForPlacements(1);
     ASSERT_EQ(prompt.asked().size(), 2);

@@ -86,8 +86,10 @@ void BidExecution::bidNow(const QTreeWidgetItem* row)
     if (ask(question, Prompt::Buttons::OkCancel, Prompt::Icon::None) != Prompt::Answer::Ok) {
         return;
     }
+    // Without an account nobody is the high bidder: the placement says what is missing.
     const frmEbay* account = m_main.accountWindow();
-    if (account && account->txteBayUID->text() == row->text(BidListColumns::Bidder)) {
+    const QString userId = account ? account->txteBayUID->text() : QString();
+    if (!userId.isEmpty() && userId == row->text(BidListColumns::Bidder)) {
         ask(QStringLiteral("Sorry, You are the current high bidder!"), Prompt::Buttons::Ok, Prompt::Icon::Exclamation);
         return;
     }
