@@ -1,5 +1,6 @@
 #include "PlacementReport.h"
 
+#include "bidding/PlacementMessages.h"
 #include "core/Clock.h"
 
 QString PlacementReport::stamp()
@@ -31,20 +32,17 @@ void PlacementReport::finished(const PlacementOutcome& outcome, QTextStream& out
 
 QString PlacementReport::outbidQuestion(const QString& itemNumber)
 {
-    return QStringLiteral("Sorry Someone has been outbid you for itemnumber ") + itemNumber + QStringLiteral("!\n")
-        + QStringLiteral("Do you want to reBid for this item?");
+    return PlacementMessages::outbidQuestion(itemNumber);
 }
 
 QStringList PlacementReport::instantBidMessages(const PlacementOutcome& outcome)
 {
     QStringList messages;
     if (outcome.corrected) {
-        messages.append(QStringLiteral("Sorry, Unable to place bid on itemnumber ") + outcome.itemNumber
-                        + QStringLiteral("!\nTry increasing your bid amount.."));
+        messages.append(PlacementMessages::correctedText(outcome.itemNumber));
     }
     if (outcome.cookies) {
-        messages.append(QStringLiteral("Sorry Unable to place bid at this time for itemnumber ") + outcome.itemNumber
-                        + QStringLiteral("!"));
+        messages.append(PlacementMessages::cookiesText(outcome.itemNumber));
     }
     return messages;
 }

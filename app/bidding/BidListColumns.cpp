@@ -37,6 +37,11 @@ QStringList BidListColumns::texts(const BidListRow& row)
     };
 }
 
+QString BidListColumns::amountOf(const QString& shown)
+{
+    return shown.startsWith(QLatin1Char('$')) ? shown.mid(1) : shown;
+}
+
 QString BidListColumns::timeOfDay(const QString& stored)
 {
     const std::optional<QDateTime> when = GeneralDate::parse(stored);

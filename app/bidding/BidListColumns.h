@@ -11,6 +11,8 @@
 namespace BidListColumns
 {
 
+enum Column { ItemNumber, Title, Close, MaxBid, CurrentBid, Currency, BidTime, Bidder };
+
 // "ItemNumber", "Title", "Close", "MaxBid", "CurrentBid", "Currency", "BidTime", "Bidder".
 const QStringList& headers();
 // Each column's width is the list's width divided by this.
@@ -22,6 +24,8 @@ bool isCentred(int column);
 // maximum, "$" + current bid, the currency, the bid time's time of day and
 // the high bidder.
 QStringList texts(const BidListRow& row);
+// The amount a money column shows, without its leading "$".
+QString amountOf(const QString& shown);
 // The time of day of a stored date-time in the long time format (HH:mm:ss);
 // a text that is no date-time is shown as it is.
 QString timeOfDay(const QString& stored);

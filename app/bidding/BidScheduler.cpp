@@ -26,11 +26,13 @@ BidScheduler::BidScheduler(QObject* parent)
 void BidScheduler::start(bool placeDueBids)
 {
     m_placeDueBids = placeDueBids;
+    m_ticking = true;
     armTimer();
 }
 
 void BidScheduler::stop()
 {
+    m_ticking = false;
     m_timer.stop();
 }
 
@@ -43,11 +45,18 @@ void BidScheduler::armTimer()
 
 void BidScheduler::onTimer()
 {
+    // The next second is armed first: a handler that waits (a message box)
+    // delays the ticks but does not end them.
+    armTimer();
+    runTick();
+}
+
+void BidScheduler::runTick()
+{
     if (m_placeDueBids) {
         checkDue();
     }
     Q_EMIT tick(Clock::now());
-    armTimer();
 }
 
 int BidScheduler::checkDue()

@@ -26,7 +26,11 @@ public:
     // only ticks (another program places this folder's bids).
     void start(bool placeDueBids);
     void stop();
+    bool isTicking() const { return m_ticking; }
     bool isPlacingDueBids() const { return m_placeDueBids; }
+    // One tick now, as the timer runs it: the due check when placing due
+    // bids, then tick().
+    void runTick();
 
     // One due check now (the ticks run it); returns how many placements it started.
     int checkDue();
@@ -50,6 +54,7 @@ private:
 
     QTimer m_timer;
     bool m_placeDueBids = false;
+    bool m_ticking = false;
     int m_stepTimeoutMs = 60000;
     QSet<QString> m_inFlight;
     QSet<QString> m_tried; // item + bid time placed (or tried) in this run

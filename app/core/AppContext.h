@@ -29,6 +29,9 @@ public:
     // from 0 to the count inclusive.
     qint16 gAuctionCount = 0;
     QHash<QString, QString> gBidSchedule;
+    // Switched on by the first "Bid Now" and left on: it adds the re-bid
+    // question for a corrected bid and the cookies message.
+    bool gInstantBid = false;
 
     bool tracing() const;
 };

@@ -4,6 +4,7 @@
 
 #include "bidding/AuctionStore.h"
 #include "bidding/BidListRebuild.h"
+#include "bidding/DueBidTimer.h"
 #include "bidding/gui/BidsPage.h"
 #include "bidding/gui/MyBidPage.h"
 #include "core/IniEngine.h"
@@ -27,8 +28,11 @@ protected:
     BiddingFixture()
     {
         storeDefaults();
-        SaveSettingString(Startup::appName(), Startup::servicesSection(), QStringLiteral("ItemPageAddress"),
-                          server.baseUrl());
+        // Every service on the test server: a bid placed by a test never leaves the machine.
+        for (const char* name : {"ItemPageAddress", "SignInAddress", "BidAddress"}) {
+            SaveSettingString(Startup::appName(), Startup::servicesSection(), QString::fromLatin1(name),
+                              server.baseUrl());
+        }
         for (const char* icon : {"dead.ico", "live.ico", "queued.ico"}) {
             const QString name = QString::fromLatin1(icon);
             EXPECT_TRUE(QFile::copy(QStringLiteral(BIDLARK_BIN_DIR "/") + name, folder.file(name))) << icon;

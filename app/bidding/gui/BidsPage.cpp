@@ -1,9 +1,11 @@
 #include "BidsPage.h"
 
+#include "BidExecution.h"
 #include "bidding/AuctionAddress.h"
 #include "bidding/BidListColumns.h"
 #include "bidding/BidListRebuild.h"
 #include "bidding/BidRemoval.h"
+#include "bidding/DueBidTimer.h"
 #include "core/ProgramFolder.h"
 #include "core/TraceLog.h"
 #include "core/gui/FormUtil.h"
@@ -81,6 +83,7 @@ void BidsPage::build()
     chkBidRefresh->setObjectName(QStringLiteral("chkBidRefresh"));
     cmdbidNow = new QPushButton(QStringLiteral("Bid Now"), this);
     cmdbidNow->setObjectName(QStringLiteral("cmdbidNow"));
+    cmdbidNow->setToolTip(QStringLiteral("Instant Bid Now"));
     tmrBidRefresh = new QTimer(this);
     tmrBidRefresh->setObjectName(QStringLiteral("tmrBidRefresh"));
     tmrBidRefresh->setInterval(10000);
@@ -112,6 +115,7 @@ void BidsPage::build()
     connect(CmdDeleteBid, &QPushButton::clicked, this, [this] { FormUtil::guarded([this] { CmdDeleteBid_Click(); }); });
     connect(CmdRefreshBid, &QPushButton::clicked, this,
             [this] { FormUtil::guarded([this] { CmdRefreshBid_Click(); }); });
+    connect(cmdbidNow, &QPushButton::clicked, this, [this] { FormUtil::guarded([this] { cmdbidNow_Click(); }); });
     connect(tmrBidRefresh, &QTimer::timeout, this, [this] { FormUtil::guarded([this] { tmrBidRefresh_Timer(); }); });
 }
 
@@ -251,6 +255,11 @@ void BidsPage::CmdDeleteBid_Click()
         return;
     }
     reloadAfterChange();
+}
+
+void BidsPage::cmdbidNow_Click()
+{
+    m_main.bidExecution->bidNow(selectedRow());
 }
 
 void BidsPage::RemoveAuction(const QString& sItemNum)

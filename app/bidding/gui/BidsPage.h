@@ -40,6 +40,8 @@ public:
     void tmrBidRefresh_Timer();
     void lstBids_DblClick();
     void CmdDeleteBid_Click();
+    // Bids at once on the selected auction, after asking.
+    void cmdbidNow_Click();
     // Removes the auction from the auction file, says so when that fails,
     // and reloads as after any change.
     void RemoveAuction(const QString& sItemNum);

@@ -4,6 +4,8 @@
 #include "FormUtil.h"
 #include "frmEbay.h"
 #include "bidding/AuctionStore.h"
+#include "bidding/DueBidTimer.h"
+#include "bidding/gui/BidExecution.h"
 #include "bidding/gui/BidsPage.h"
 #include "bidding/gui/MyBidPage.h"
 #include "bidding/gui/UpdatePage.h"
@@ -59,6 +61,7 @@ frmBidlark::frmBidlark(QWidget* parent)
     buildPages();
     myBidPage = new MyBidPage(*this, Pic[5]);
     bidsPage = new BidsPage(*this, Pic[6]);
+    bidExecution = new BidExecution(*this);
     connect(&RefreshTimer::instance(), &RefreshTimer::refreshDue, this, [this] { bidsPage->loadlstBids(); });
 }
 
@@ -130,7 +133,12 @@ void frmBidlark::Form_Load()
         // A window of its own: it stays loaded and ticking while the main
         // window is hidden.
         m_frmEbay = new frmEbay();
+        connect(m_frmEbay, &frmEbay::clockChanged, lblclock, &QLabel::setText);
+        bidExecution->attach(m_frmEbay->scheduler());
     }
+    // Without the folder's scheduler lock the clock still runs; the due bids
+    // are placed by the program that holds it.
+    m_frmEbay->Timer1->setPlacingDueBids(bidExecution->takeSchedulerLock());
     m_frmEbay->Timer1->start();
     LoadSettings();
     myBidPage->load();
@@ -151,6 +159,11 @@ void frmBidlark::LoadSettings()
         traceLog(QStringLiteral("Error Occured: ") + error.description());
     }
     AuctionStore::loadSchedule();
+}
+
+bool frmBidlark::executeBid(const QString& sItemNum, const QString& sMaxBid)
+{
+    return bidExecution->executeBid(sItemNum, sMaxBid);
 }
 
 void frmBidlark::showMainWindow()

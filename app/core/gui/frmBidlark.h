@@ -4,6 +4,7 @@
 
 #include <array>
 
+class BidExecution;
 class BidsPage;
 class MyBidPage;
 class QCheckBox;
@@ -64,6 +65,9 @@ public:
     // schedule from the auction file.
     void LoadSettings();
     frmEbay* accountWindow() const { return m_frmEbay; }
+    // Places the bid on an item at once, unless its placement is under way;
+    // the outcome is presented when it ends.
+    bool executeBid(const QString& sItemNum, const QString& sMaxBid);
     // Page 4, "Update": the version label and the update check.
     UpdatePage* updatePage() const { return m_updatePage; }
 
@@ -102,6 +106,8 @@ public:
     // Pages 6 ("MyBid") and 7 ("Bids").
     MyBidPage* myBidPage = nullptr;
     BidsPage* bidsPage = nullptr;
+    // The scheduler lock, Bid Now and the placements' outcomes.
+    BidExecution* bidExecution = nullptr;
 
     QString gDisplayAppt;
     QString gDisplayPopup;

@@ -1,6 +1,8 @@
 #include "frmEbay.h"
 
 #include "FormUtil.h"
+#include "bidding/BidScheduler.h"
+#include "bidding/DueBidTimer.h"
 #include "core/AppError.h"
 #include "prompt/Prompt.h"
 
@@ -9,8 +11,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 frmEbay::frmEbay(QWidget* parent)
@@ -63,9 +65,12 @@ frmEbay::frmEbay(QWidget* parent)
     setTabOrder(txtEbayPwd2, CmdSave);
     resize(FormUtil::twips(this, 4800), sizeHint().height());
 
-    Timer1 = new QTimer(this);
+    // The scheduler's ticks fall on the clock's whole seconds; a plain
+    // one-second timer would drift from them.
+    m_scheduler = new BidScheduler(this);
+    Timer1 = new DueBidTimer(*m_scheduler, this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
+    connect(m_scheduler, &BidScheduler::tick, this, &frmEbay::Timer1_Timer);
 
     // A settings file that cannot be written is reported, not fatal.
     connect(CmdSave, &QPushButton::clicked, this, [this] { FormUtil::guarded([this] { CmdSave_Click(); }); });
@@ -83,6 +88,21 @@ void frmEbay::closeEvent(QCloseEvent* event)
     // Closing only hides the window: its fields and timer live on.
     event->ignore();
     cmdCancel_Click();
+}
+
+void frmEbay::Timer1_Timer(const QDateTime& now)
+{
+    Q_EMIT clockChanged(clockText(now));
+}
+
+QString frmEbay::clockText(const QDateTime& now)
+{
+    const QLocale locale = QLocale::system();
+    // The long time format without its time zone.
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QLatin1Char('t'));
+    return locale.toString(now.date(), QLocale::LongFormat) + QLatin1Char(' ')
+        + locale.toString(now.time(), timeFormat.trimmed());
 }
 
 void frmEbay::loadAccount()

@@ -4,13 +4,15 @@
 
 #include <QDialog>
 
+class BidScheduler;
+class DueBidTimer;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTimer;
 
 // The account window: eBay user ID and password (twice). It stays loaded,
-// hidden, for the whole run; its one-second timer drives the due-bid check.
+// hidden, for the whole run; its one-second timer drives the bid scheduler:
+// the main window's clock and the due-bid check.
 class frmEbay : public QDialog
 {
     Q_OBJECT
@@ -31,6 +33,12 @@ public:
     bool isLoading() const { return m_loadsUnderWay > 0; }
     bool isSaving() const { return m_saving; }
 
+    // Each whole second while Timer1 runs, after the due check: the clock text.
+    void Timer1_Timer(const QDateTime& now);
+    // The current date in the long date format, a blank and the time.
+    static QString clockText(const QDateTime& now);
+    BidScheduler& scheduler() const { return *m_scheduler; }
+
     QLabel* lblTitle = nullptr;
     QLabel* Label1 = nullptr;
     QLineEdit* txteBayUID = nullptr;
@@ -40,7 +48,10 @@ public:
     QLineEdit* txtEbayPwd2 = nullptr;
     QPushButton* CmdSave = nullptr;
     QPushButton* cmdCancel = nullptr;
-    QTimer* Timer1 = nullptr;
+    DueBidTimer* Timer1 = nullptr;
+
+Q_SIGNALS:
+    void clockChanged(const QString& text);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -52,4 +63,5 @@ private:
     int m_accountGeneration = 0; // which load (or save) may still fill the fields
     int m_loadsUnderWay = 0;
     bool m_saving = false;
+    BidScheduler* m_scheduler = nullptr;
 };
