@@ -19,6 +19,13 @@ extern char** environ;
 
 namespace
 {
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's shadow memory and quarantine come on top.
+constexpr long kPeakLimitKiB = 512 * 1024;
+#else
+constexpr long kPeakLimitKiB = 96 * 1024;
+#endif
+
 struct ChildRun {
     int exitCode = -1;
     long peakKiB = 0; // the child's peak resident memory
@@ -77,5 +84,5 @@ TEST(InfoStreamLimit, EndlessItemPageEndsWithinItsLimitsAndMemory)
                 run.peakKiB, static_cast<long long>(run.elapsedMs), static_cast<long long>(server.bytesSent()));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_LT(run.elapsedMs, 3000 + 4000);
-    EXPECT_LT(run.peakKiB, 96 * 1024);
+    EXPECT_LT(run.peakKiB, kPeakLimitKiB);
 }
