@@ -1,18 +1,10 @@
 #include "BidRequest.h"
 
 #include "capture/URLEncode.h"
+#include "core/ServiceAddress.h"
 
 namespace
 {
-QString trimmedBase(const QString& base)
-{
-    QString trimmed = base.trimmed();
-    while (trimmed.endsWith(QLatin1Char('/'))) {
-        trimmed.chop(1);
-    }
-    return trimmed;
-}
-
 // A query value typed by the user or cut from a page: percent-encoded so it
 // cannot end its parameter early; plain item numbers and amounts pass unchanged.
 QString queryValue(const QString& text)
@@ -23,7 +15,7 @@ QString queryValue(const QString& text)
 
 QUrl BidRequest::firstAddress(const Inputs& in)
 {
-    const QString address = trimmedBase(in.signInBase)
+    const QString address = ServiceAddress::trimmedBase(in.signInBase)
         + QStringLiteral("/ws1/eBayISAPI.dll?MfcISAPICommand=MakeBid&co_partnerid=&item=") + queryValue(in.itemNumber)
         + QStringLiteral("&co_partnerid=&maxbid=") + queryValue(in.pageAmount);
     return QUrl::fromEncoded(address.toUtf8(), QUrl::StrictMode);
@@ -31,7 +23,7 @@ QUrl BidRequest::firstAddress(const Inputs& in)
 
 QString BidRequest::bidAddress(const Inputs& in)
 {
-    return trimmedBase(in.bidBase) + QStringLiteral("/ws/eBayISAPI.dll?MakeBid&item=") + in.itemNumber
+    return ServiceAddress::trimmedBase(in.bidBase) + QStringLiteral("/ws/eBayISAPI.dll?MakeBid&item=") + in.itemNumber
         + QLatin1Char('=') + in.token + QStringLiteral("&quant=1&user=") + in.userId + QStringLiteral("&maxbid=")
         + in.maxBid + QStringLiteral("&mode=1&BidBinInfo=<bidInfo><ID>") + in.itemNumber + QStringLiteral("</ID><IT>")
         + in.title + QStringLiteral("</IT><ET>") + in.rawEnd + QStringLiteral("</ET><MB>US $") + in.pageAmount
@@ -41,7 +33,7 @@ QString BidRequest::bidAddress(const Inputs& in)
 
 QUrl BidRequest::signInPostAddress(const Inputs& in)
 {
-    return QUrl(trimmedBase(in.signInBase) + QStringLiteral("/aw-cgi/eBayISAPI.dll"));
+    return QUrl(ServiceAddress::trimmedBase(in.signInBase) + QStringLiteral("/aw-cgi/eBayISAPI.dll"));
 }
 
 QByteArray BidRequest::signInBody(const Inputs& in)

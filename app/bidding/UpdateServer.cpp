@@ -1,21 +1,8 @@
 #include "UpdateServer.h"
 
 #include "core/MRegistry.h"
+#include "core/ServiceAddress.h"
 #include "core/Startup.h"
-
-namespace
-{
-// The base without blanks around it and without trailing slashes, so a path
-// can follow.
-QString trimmedBase(const QString& base)
-{
-    QString trimmed = base.trimmed();
-    while (trimmed.endsWith(QLatin1Char('/'))) {
-        trimmed.chop(1);
-    }
-    return trimmed;
-}
-} // namespace
 
 QString UpdateServer::defaultBase()
 {
@@ -31,15 +18,15 @@ QString UpdateServer::base()
 
 QUrl UpdateServer::rootUrl(const QString& base)
 {
-    return QUrl(trimmedBase(base) + QLatin1Char('/'));
+    return QUrl(ServiceAddress::trimmedBase(base) + QLatin1Char('/'));
 }
 
 QUrl UpdateServer::versionPageUrl(const QString& base)
 {
-    return QUrl(trimmedBase(base) + QStringLiteral("/applications/liveupdate.html"));
+    return QUrl(ServiceAddress::trimmedBase(base) + QStringLiteral("/applications/liveupdate.html"));
 }
 
 QString UpdateServer::downloadAddress(const QString& base)
 {
-    return trimmedBase(base) + QStringLiteral("/applications/downloads/bidlark.zip");
+    return ServiceAddress::trimmedBase(base) + QStringLiteral("/applications/downloads/bidlark.zip");
 }
