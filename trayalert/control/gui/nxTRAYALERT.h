@@ -29,6 +29,7 @@ class QTimer;
 class nxTRAYALERT : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(quint32 hwnd READ hwnd)
 
 public:
     enum nxTraySounds : qint32 { nxTray_Alert = 101, nxTray_Email = 102, nxTray_Online = 103, nxTray_Type = 104 };
@@ -40,6 +41,7 @@ public:
     explicit nxTRAYALERT(const PropertyBag& stored, QWidget* parent = nullptr);
     ~nxTRAYALERT() override;
 
+    quint32 hwnd();
     AlertProperties& properties() { return m_properties; }
     const AlertProperties& properties() const { return m_properties; }
     void WriteProperties(PropertyBag& bag) const;
@@ -97,6 +99,9 @@ private:
     void closeGlyphClicked(qint16 index);
     void boxPressed(qint16 index, qint16 button, qint16 shift, float x, float y);
     void boxClicked(qint16 index);
+    void applyTransparency(AlertBox* box, int alpha);
+    QString alertTag(qint16 index) const;
+    double taskbarHeight() const;
     // Waits Speed milliseconds by the tick counter; repaints box, and lets the
     // host's events run when processEvents is set.
     void waitSpeed(AlertBox* box, bool processEvents);
