@@ -141,7 +141,7 @@ Signal typeSound()
 {
     Signal s(sampleCount(66));
     std::uint32_t seed = 20240601u;
-    const double clicks[] = {0.0, 0.13, 0.24, 0.41, 0.52};
+    const double clicks[] = {0.01, 0.14, 0.25, 0.42, 0.53};
     const double levels[] = {0.8, 0.65, 0.75, 0.6, 0.7};
     for (std::size_t k = 0; k < std::size(clicks); ++k) {
         addClick(s, clicks[k], levels[k], seed);

@@ -95,11 +95,13 @@ void QtWavePlayer::sinkStateChanged(QAudio::State state)
 
 void QtWavePlayer::installAsDefault()
 {
-    static QPointer<QtWavePlayer> installed;
-    if (installed || !QCoreApplication::instance()) {
-        return;
+    static QPointer<QtWavePlayer> player;
+    if (!player) {
+        if (!QCoreApplication::instance()) {
+            return;
+        }
+        player = new QtWavePlayer(QCoreApplication::instance());
+        QObject::connect(player, &QObject::destroyed, [] { WavePlayer::setDefault(nullptr); });
     }
-    installed = new QtWavePlayer(QCoreApplication::instance());
-    WavePlayer::setDefault(installed);
-    QObject::connect(installed, &QObject::destroyed, [] { WavePlayer::setDefault(nullptr); });
+    WavePlayer::setDefault(player);
 }

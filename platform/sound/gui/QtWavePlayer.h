@@ -31,8 +31,9 @@ public:
     // StoppedState when there is none.
     QAudio::State state() const;
 
-    // Makes one QtWavePlayer, owned by the application, the default player.
-    // Does nothing when it already is, or when there is no application yet.
+    // Makes one QtWavePlayer, owned by the application, the default player;
+    // later calls install the same one. Does nothing before the application
+    // exists. Call it on the application's thread.
     static void installAsDefault();
 
 private:

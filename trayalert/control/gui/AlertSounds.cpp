@@ -23,6 +23,6 @@ void AlertSounds::PlayResSound(qint32 id, std::optional<qint32> flags)
     QByteArray next = AlertResources::load(id, QStringLiteral("WAVE"));
     WavePlayer& player = WavePlayer::current();
     player.stop(); // the sound still playing reads the old bytes: stop it first
-    keptSound() = std::move(next);
+    keptSound() = next; // copied, not moved: a move would hand the old bytes to next, kept until return
     player.play(keptSound(), flags.value_or(WavePlayer::NoDefault | WavePlayer::Memory) | WavePlayer::Memory);
 }
