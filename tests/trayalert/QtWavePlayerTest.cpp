@@ -41,3 +41,27 @@ TEST(QtWavePlayer, InstallingAsDefaultIsDoneOnce)
     EXPECT_EQ(&WavePlayer::current(), installed);
     WavePlayer::setDefault(nullptr);
 }
+
+// Against a real sound server: tests/e2e/sound_e2e.sh runs this with a null
+// sink and BIDLARK_SOUND_SERVER set.
+TEST(QtWavePlayer, PlaysToTheEndOnASoundServerAndStopsWhenTold)
+{
+    if (qEnvironmentVariableIsEmpty("BIDLARK_SOUND_SERVER")) {
+        GTEST_SKIP() << "needs a sound server (tests/e2e/sound_e2e.sh)";
+    }
+    QtWavePlayer player;
+    player.play(AlertResources::load(104, QStringLiteral("WAVE")), WavePlayer::Async | WavePlayer::Memory);
+    EXPECT_TRUE(waitUntil([&] { return player.state() == QAudio::ActiveState; }, 3000)) << "the sound never started";
+    QElapsedTimer played;
+    played.start();
+    EXPECT_TRUE(waitUntil([&] { return player.state() == QAudio::StoppedState; }, 5000)) << "the sound never ended";
+    EXPECT_GE(played.elapsed(), 300) << "0.66 s of sound ended at once";
+
+    player.play(AlertResources::load(102, QStringLiteral("WAVE")), WavePlayer::Async | WavePlayer::Memory);
+    ASSERT_TRUE(waitUntil([&] { return player.state() == QAudio::ActiveState; }, 3000));
+    player.stop();
+    EXPECT_EQ(player.state(), QAudio::StoppedState);
+    // The output is free again for the next sound.
+    player.play(AlertResources::load(101, QStringLiteral("WAVE")), WavePlayer::Async | WavePlayer::Memory);
+    EXPECT_TRUE(waitUntil([&] { return player.state() == QAudio::ActiveState; }, 3000));
+}
