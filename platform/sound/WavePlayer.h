@@ -23,6 +23,8 @@ public:
     static WavePlayer& current();
     // Installs player (not owned); nullptr restores the default.
     static void setCurrent(WavePlayer* player);
+    // The player used while none is installed (not owned); nullptr makes it
+    // the silent one again.
     static void setDefault(WavePlayer* player);
 };
 
