@@ -8,6 +8,7 @@
 #include "CRESIZECTL.h"
 #include "ControlError.h"
 #include "WindowStyle.h"
+#include "sound/gui/QtWavePlayer.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -105,6 +106,8 @@ nxTRAYALERT::~nxTRAYALERT()
 void nxTRAYALERT::setUp()
 {
     m_resize = std::make_unique<CRESIZECTL>();
+    // The alerts' sounds go to the desktop's sound output.
+    QtWavePlayer::installAsDefault();
     const double tpp = AlertDesktop::current().twipsPerPixelX();
     const int side = qRound(IconTwips / tpp);
     setFixedSize(side, side);
