@@ -214,7 +214,7 @@ QString dataText(const RegistryValue& value)
 
 quint32 rootFromName(const QString& name)
 {
-    for (quint32 root : {Registry::HKEY_CURRENT_USER, Registry::HKEY_LOCAL_MACHINE}) {
+    for (quint32 root : {Registry::HKEY_CLASSES_ROOT, Registry::HKEY_CURRENT_USER, Registry::HKEY_LOCAL_MACHINE}) {
         if (name.compare(HiveDocument::rootName(root), Qt::CaseInsensitive) == 0) {
             return root;
         }
@@ -239,6 +239,8 @@ bool HiveDocument::sameName(const QString& a, const QString& b)
 QString HiveDocument::rootName(quint32 root)
 {
     switch (root) {
+    case Registry::HKEY_CLASSES_ROOT:
+        return QStringLiteral("HKEY_CLASSES_ROOT");
     case Registry::HKEY_CURRENT_USER:
         return QStringLiteral("HKEY_CURRENT_USER");
     case Registry::HKEY_LOCAL_MACHINE:
@@ -300,6 +302,20 @@ HiveDocument::Key& HiveDocument::addKey(quint32 root, const QString& path)
     }
     m_keys.append(Key{root, path, {}});
     return m_keys.last();
+}
+
+bool HiveDocument::removeKey(quint32 root, const QString& path)
+{
+    const qsizetype before = m_keys.size();
+    m_keys.removeIf([&](const Key& key) {
+        if (key.root != root) {
+            return false;
+        }
+        return sameName(key.path, path)
+            || (key.path.size() > path.size() && key.path.at(path.size()) == QLatin1Char('\\')
+                && key.path.startsWith(path, Qt::CaseInsensitive));
+    });
+    return m_keys.size() != before;
 }
 
 RegistryNamedValue* HiveDocument::findValue(Key& key, const QString& name)

@@ -38,12 +38,14 @@ public:
     Key* findKey(quint32 root, const QString& path);
     // The existing key, or a new one with this spelling.
     Key& addKey(quint32 root, const QString& path);
+    // Removes the key and every key below it; false when none was there.
+    bool removeKey(quint32 root, const QString& path);
 
     const QList<Key>& keys() const { return m_keys; }
 
     static RegistryNamedValue* findValue(Key& key, const QString& name);
 
-    // "HKEY_CURRENT_USER" or "HKEY_LOCAL_MACHINE"; empty for any other root.
+    // "HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER" or "HKEY_LOCAL_MACHINE"; empty for any other root.
     static QString rootName(quint32 root);
     // "" or names joined by single backslashes, none empty, none holding a
     // control character or a lone surrogate.

@@ -223,3 +223,20 @@ qint32 HiveFileRegistry::enumValues(quint32 root, const QString& subKey, QList<R
     }
     return Registry::ERROR_SUCCESS;
 }
+
+qint32 HiveFileRegistry::deleteKey(quint32 root, const QString& subKey)
+{
+    if (const qint32 code = checkKeyName(root, subKey, Registry::ERROR_FILE_NOT_FOUND)) {
+        return code;
+    }
+    if (subKey.isEmpty()) {
+        return Registry::ERROR_INVALID_PARAMETER;
+    }
+    if (AutostartRunKey::isRunKey(root, subKey) || AutostartRunKey::isAboveRunKey(root, subKey)) {
+        return Registry::ERROR_ACCESS_DENIED;
+    }
+    return update([&](HiveDocument& doc, bool& changed) {
+        changed = doc.removeKey(root, subKey);
+        return changed ? Registry::ERROR_SUCCESS : Registry::ERROR_FILE_NOT_FOUND;
+    });
+}

@@ -27,6 +27,8 @@ public:
     qint32 setValue(quint32 root, const QString& subKey, const QString& name, const RegistryValue& value) override;
     qint32 deleteValue(quint32 root, const QString& subKey, const QString& name) override;
     qint32 enumValues(quint32 root, const QString& subKey, QList<RegistryNamedValue>& values) override;
+    // The Run key and the keys above it are not kept in the hive and cannot be deleted (5).
+    qint32 deleteKey(quint32 root, const QString& subKey) override;
 
     const QString& path() const { return m_path; }
     // Why the file last failed to parse, for messages.

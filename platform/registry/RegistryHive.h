@@ -28,6 +28,9 @@ public:
     virtual qint32 deleteValue(quint32 root, const QString& subKey, const QString& name) = 0;
     // Every value of an existing key, in stored order.
     virtual qint32 enumValues(quint32 root, const QString& subKey, QList<RegistryNamedValue>& values) = 0;
+    // Deletes an existing key with its values and every key below it. A root
+    // itself ("") cannot be deleted (87).
+    virtual qint32 deleteKey(quint32 root, const QString& subKey) = 0;
 
     bool keyExists(quint32 root, const QString& subKey) { return openKey(root, subKey) == Registry::ERROR_SUCCESS; }
 };

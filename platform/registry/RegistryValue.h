@@ -8,6 +8,7 @@
 // and the Windows result codes every registry operation returns.
 namespace Registry
 {
+constexpr quint32 HKEY_CLASSES_ROOT = 0x80000000u;
 constexpr quint32 HKEY_CURRENT_USER = 0x80000001u;
 constexpr quint32 HKEY_LOCAL_MACHINE = 0x80000002u;
 

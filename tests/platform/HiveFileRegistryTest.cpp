@@ -112,7 +112,7 @@ TEST(HiveFileRegistry, KeysAndValuesThatAreMissing)
     EXPECT_EQ(h.registry.deleteValue(HKEY_LOCAL_MACHINE, kSettings, QStringLiteral("x")), ERROR_FILE_NOT_FOUND);
 
     // Bad roots and key names.
-    EXPECT_EQ(h.registry.openKey(0x80000000u, kSettings), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(h.registry.openKey(0x80000003u, kSettings), ERROR_INVALID_HANDLE); // HKEY_USERS is not kept
     EXPECT_EQ(h.registry.createKey(0, kSettings), ERROR_INVALID_HANDLE);
     for (const char* bad : {"a\\\\b", "\\a", "a\\", "a\nb", "a\x01"}) {
         EXPECT_EQ(h.registry.createKey(HKEY_LOCAL_MACHINE, QString::fromLatin1(bad)), ERROR_INVALID_PARAMETER) << bad;
@@ -299,4 +299,30 @@ TEST(HiveFileRegistry, UnreadableHiveIsAccessDenied)
     EXPECT_EQ(h.registry.openKey(HKEY_LOCAL_MACHINE, kSettings), ERROR_ACCESS_DENIED);
     EXPECT_EQ(h.registry.createKey(HKEY_LOCAL_MACHINE, kSettings), ERROR_ACCESS_DENIED);
     EXPECT_TRUE(QFileInfo(h.folder.file(QStringLiteral("settings.hive"))).isDir());
+}
+
+TEST(HiveFileRegistry, DeletesAKeyWithEverythingBelowIt)
+{
+    Hive h;
+    const QString clsid = QStringLiteral("CLSID\\{A}");
+    ASSERT_EQ(h.registry.createKey(HKEY_CLASSES_ROOT, clsid + QStringLiteral("\\InprocServer32")), ERROR_SUCCESS);
+    ASSERT_EQ(h.registry.setValue(HKEY_CLASSES_ROOT, clsid, QString(), RegistryValue::string(QStringLiteral("A"))),
+              ERROR_SUCCESS);
+    ASSERT_EQ(h.registry.createKey(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\{A}B")), ERROR_SUCCESS);
+    ASSERT_EQ(h.registry.createKey(HKEY_LOCAL_MACHINE, clsid), ERROR_SUCCESS);
+    ASSERT_TRUE(h.text().contains("[HKEY_CLASSES_ROOT\\CLSID\\{A}\\InprocServer32]"));
+
+    EXPECT_EQ(h.registry.deleteKey(HKEY_CLASSES_ROOT, QStringLiteral("clsid\\{a}")), ERROR_SUCCESS);
+    EXPECT_EQ(h.registry.openKey(HKEY_CLASSES_ROOT, clsid), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(h.registry.openKey(HKEY_CLASSES_ROOT, clsid + QStringLiteral("\\InprocServer32")), ERROR_FILE_NOT_FOUND);
+    // A sibling whose name merely starts the same, and the same path under another root, stay.
+    EXPECT_EQ(h.registry.openKey(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\{A}B")), ERROR_SUCCESS);
+    EXPECT_EQ(h.registry.openKey(HKEY_LOCAL_MACHINE, clsid), ERROR_SUCCESS);
+
+    EXPECT_EQ(h.registry.deleteKey(HKEY_CLASSES_ROOT, clsid), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(h.registry.deleteKey(HKEY_CLASSES_ROOT, QString()), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(h.registry.deleteKey(0x80000003u, clsid), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(
+        h.registry.deleteKey(HKEY_CURRENT_USER, QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Run")),
+        ERROR_ACCESS_DENIED);
 }
