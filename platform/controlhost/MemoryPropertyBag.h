@@ -12,6 +12,7 @@ class MemoryPropertyBag : public PropertyBag
 {
 public:
     QVariant readProperty(const QString& name, const QVariant& defaultValue) const override;
+    using PropertyBag::writeProperty;
     void writeProperty(const QString& name, const QVariant& value) override;
 
     bool contains(const QString& name) const { return m_values.contains(name); }

@@ -15,4 +15,12 @@ public:
 
     virtual QVariant readProperty(const QString& name, const QVariant& defaultValue) const = 0;
     virtual void writeProperty(const QString& name, const QVariant& value) = 0;
+    // Writes value only when it differs from defaultValue, so that a stored
+    // form holds just what differs from the defaults its reader assumes.
+    virtual void writeProperty(const QString& name, const QVariant& value, const QVariant& defaultValue)
+    {
+        if (value != defaultValue) {
+            writeProperty(name, value);
+        }
+    }
 };
