@@ -55,6 +55,14 @@ constexpr qint32 E_FAIL = qint32(0x80004005u);
 constexpr qint32 E_POINTER = qint32(0x80004003u);
 constexpr qint32 CLASS_E_CLASSNOTAVAILABLE = qint32(0x80040111u);
 constexpr qint32 SELFREG_E_CLASS = qint32(0x80040201u);
+constexpr qint32 REGDB_E_CLASSNOTREG = qint32(0x80040154u);
+// The library file cannot be loaded, or lacks an entry point (Windows codes 126 and 127 as results).
+constexpr qint32 MOD_NOT_FOUND = qint32(0x8007007Eu);
+constexpr qint32 PROC_NOT_FOUND = qint32(0x8007007Fu);
+// Results of invoke besides the control's own error numbers.
+constexpr qint32 DISP_E_MEMBERNOTFOUND = qint32(0x80020003u);
+constexpr qint32 DISP_E_BADPARAMCOUNT = qint32(0x8002000Eu);
+constexpr qint32 DISP_E_PARAMNOTOPTIONAL = qint32(0x8002000Fu);
 } // namespace ControlResult
 
 // The entry points every control library exports (C linkage):
