@@ -41,6 +41,11 @@ Prompt& Prompt::current()
     return installed() ? *installed() : fallback;
 }
 
+bool Prompt::isInstalled()
+{
+    return installed() != nullptr;
+}
+
 void Prompt::setCurrent(Prompt* prompt)
 {
     installed() = prompt;

@@ -21,6 +21,8 @@ public:
     static Prompt& current();
     // Installs prompt (not owned); nullptr restores the stderr prompt.
     static void setCurrent(Prompt* prompt);
+    // Whether a prompt was installed (else current() is the stderr prompt).
+    static bool isInstalled();
 
     // Default title for the program's messages.
     static QString applicationTitle() { return QStringLiteral("Bidlark"); }
