@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariant>
 
 #include <ostream>
 
@@ -14,4 +15,9 @@ inline void PrintTo(const QString& text, std::ostream* os)
 inline void PrintTo(const QByteArray& bytes, std::ostream* os)
 {
     *os << '"' << bytes.toStdString() << '"';
+}
+
+inline void PrintTo(const QVariant& value, std::ostream* os)
+{
+    *os << value.metaType().name() << '(' << value.toString().toStdString() << ')';
 }
