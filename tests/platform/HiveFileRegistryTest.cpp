@@ -218,7 +218,7 @@ TEST(HiveFileRegistry, DamagedHiveIsReportedAndKept)
         "\n\n",
         "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\n",
         "Windows Registry Editor Version 5.00\n\"a\"=\"value before any key\"\n",
-        "Windows Registry Editor Version 5.00\n[HKEY_CLASSES_ROOT\\x]\n",
+        "Windows Registry Editor Version 5.00\n[HKEY_USERS\\x]\n", // a root the hive does not keep
         "Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\a\\\\b]\n",
         "Windows Registry Editor Version 5.00\n[-HKEY_LOCAL_MACHINE\\a]\n",
         "Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\a]\n\"a\"=\"unterminated\n",

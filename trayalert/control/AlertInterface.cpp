@@ -25,8 +25,10 @@ Member method(const char* name, qint32 id, Type result, QList<Argument> argument
 Member property(const char* name, qint32 id, Type type, const QVariant& defaultValue, const char* description = "",
                 const char* category = "")
 {
-    return Member{QLatin1String(name),    id, Kind::Property, type, {}, defaultValue, QString::fromUtf8(description),
-                  QLatin1String(category)};
+    Member member{QLatin1String(name), id, Kind::Property, type, {}, defaultValue, {}, {}};
+    member.description = QString::fromUtf8(description);
+    member.category = QLatin1String(category);
+    return member;
 }
 
 Member event(const char* name, qint32 id, QList<Argument> arguments)
