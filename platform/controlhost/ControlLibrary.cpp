@@ -42,6 +42,7 @@ qint32 ControlLibrary::load(const QString& name, QString& classId, Library*& lib
     }
     Library loaded;
     loaded.file = std::make_unique<QLibrary>(path);
+    loaded.file->setLoadHints(QLibrary::PreventUnloadHint);
     if (!loaded.file->load()) {
         return fail(ControlResult::MOD_NOT_FOUND,
                     QStringLiteral("The library of %1 cannot be loaded: %2").arg(name, loaded.file->errorString()));

@@ -19,7 +19,10 @@ class RegistryHive;
 // MOD_NOT_FOUND for a library file that does not load, PROC_NOT_FOUND for a
 // library without one of the four entry points, or what the library answered.
 //
-// Libraries stay loaded until freeUnusedLibraries() finds them unused.
+// Libraries stay loaded until freeUnusedLibraries() finds them unused. Then
+// the host lets go of them, but their code stays mapped: a Qt library leaves
+// objects behind in the application (children of the application object,
+// type registrations) that Qt still calls into after the last instance is gone.
 class ControlLibrary
 {
 public:

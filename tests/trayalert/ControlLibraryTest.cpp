@@ -10,8 +10,6 @@
 #include "support/TestFolder.h"
 
 #include <QFile>
-#include <QLibrary>
-#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -86,14 +84,15 @@ TEST(ControlLibrary, TheBuiltLibraryRegistersServesAndUnloads)
     ClassesHive classes;
     const QString library = classes.folder.file(QStringLiteral("libnxTRAYALRTCTL.so"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(TRAYALERT_LIBRARY_FILE), library));
-    QLibrary entryPoints(library);
-    ASSERT_TRUE(entryPoints.load()) << entryPoints.errorString().toStdString();
-    const auto registerServer = reinterpret_cast<DllRegisterServerFn>(entryPoints.resolve("DllRegisterServer"));
-    const auto unregisterServer = reinterpret_cast<DllUnregisterServerFn>(entryPoints.resolve("DllUnregisterServer"));
-    const auto canUnloadNow = reinterpret_cast<DllCanUnloadNowFn>(entryPoints.resolve("DllCanUnloadNow"));
+    // The test's own handle, apart from the host's.
+    void* entryPoints = dlopen(QFile::encodeName(library).constData(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(entryPoints) << dlerror();
+    const auto registerServer = reinterpret_cast<DllRegisterServerFn>(dlsym(entryPoints, "DllRegisterServer"));
+    const auto unregisterServer = reinterpret_cast<DllUnregisterServerFn>(dlsym(entryPoints, "DllUnregisterServer"));
+    const auto canUnloadNow = reinterpret_cast<DllCanUnloadNowFn>(dlsym(entryPoints, "DllCanUnloadNow"));
     ASSERT_TRUE(registerServer && unregisterServer && canUnloadNow);
     // Nothing but the entry points leaves the library.
-    EXPECT_FALSE(entryPoints.resolve("_ZN11nxTRAYALERTC1EP7QWidget"));
+    EXPECT_FALSE(dlsym(entryPoints, "_ZN11nxTRAYALERTC1EP7QWidget"));
 
     ASSERT_EQ(registerServer(), S_OK);
     HiveFileRegistry& hive = classes.hive;
@@ -155,6 +154,13 @@ TEST(ControlLibrary, TheBuiltLibraryRegistersServesAndUnloads)
 
     EXPECT_EQ(host.freeUnusedLibraries(), 0);
     EXPECT_FALSE(host.isLoaded(library));
-    entryPoints.unload();
+    dlclose(entryPoints);
+    // Let go of, but still mapped: the library's objects that live on in the
+    // application are deleted with it at the end of the program.
+    void* stillMapped = dlopen(QFile::encodeName(library).constData(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_TRUE(stillMapped);
+    if (stillMapped) {
+        dlclose(stillMapped);
+    }
 }
 #endif
