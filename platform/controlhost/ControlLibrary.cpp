@@ -35,6 +35,11 @@ qint32 ControlLibrary::load(const QString& name, QString& classId, Library*& lib
     if (const qint32 code = findClass(name, classId, path)) {
         return code;
     }
+    return loadFile(path, name, library);
+}
+
+qint32 ControlLibrary::loadFile(const QString& path, const QString& name, Library*& library)
+{
     const auto found = m_libraries.find(path);
     if (found != m_libraries.end()) {
         library = &found->second;
@@ -58,6 +63,23 @@ qint32 ControlLibrary::load(const QString& name, QString& classId, Library*& lib
         }
     }
     library = &m_libraries.emplace(path, std::move(loaded)).first->second;
+    return ControlResult::S_OK;
+}
+
+qint32 ControlLibrary::registerLibrary(const QString& libraryPath)
+{
+    m_error.clear();
+    Library* library = nullptr;
+    if (const qint32 code = loadFile(libraryPath, libraryPath, library)) {
+        return code;
+    }
+    auto registerServer = reinterpret_cast<DllRegisterServerFn>(library->file->resolve("DllRegisterServer"));
+    const qint32 code = registerServer();
+    if (code != ControlResult::S_OK) {
+        return fail(code, QStringLiteral("The library %1 could not register its classes (result 0x%2).")
+                              .arg(libraryPath)
+                              .arg(quint32(code), 8, 16, QLatin1Char('0')));
+    }
     return ControlResult::S_OK;
 }
 

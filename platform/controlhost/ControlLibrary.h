@@ -34,6 +34,9 @@ public:
 
     // The class id of name (a ProgID or "{class id}") and the library serving it.
     qint32 findClass(const QString& name, QString& classId, QString& libraryPath);
+    // Loads the library file and has it record its classes in the settings
+    // hive (as an installer would); the library stays loaded like any other.
+    qint32 registerLibrary(const QString& libraryPath);
     // The class object of name; it belongs to its library.
     qint32 getClassObject(const QString& name, ClassObject** object);
     // A new instance of name on parent, loaded from stored or newly placed (stored null).
@@ -57,6 +60,8 @@ private:
     };
 
     qint32 load(const QString& name, QString& classId, Library*& library);
+    // name is what messages call the library.
+    qint32 loadFile(const QString& path, const QString& name, Library*& library);
     qint32 fail(qint32 code, const QString& text);
 
     RegistryHive& m_classes;

@@ -4,6 +4,7 @@
 #include "FormUtil.h"
 #include "frmEbay.h"
 #include "bidding/AuctionStore.h"
+#include "bidding/BidListColumns.h"
 #include "bidding/DueBidTimer.h"
 #include "bidding/gui/BidExecution.h"
 #include "bidding/gui/BidsPage.h"
@@ -18,11 +19,19 @@
 #include "tabstrip/gui/xpNotchTab.h"
 #include "tray/ProgramHotkeys.h"
 #include "tray/WindowHook.h"
+#include "tray/AlertObjects.h"
+#include "tray/AlertRecord.h"
+#include "tray/TrayAlertAdapter.h"
+#include "tray/gui/HostedTrayAlert.h"
 #include "tray/gui/frmSysTray.h"
+#include "core/ProgramFolder.h"
+#include "prompt/Prompt.h"
 
 #include <QCloseEvent>
+#include <QImage>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -62,12 +71,82 @@ frmBidlark::frmBidlark(QWidget* parent)
     myBidPage = new MyBidPage(*this, Pic[5]);
     bidsPage = new BidsPage(*this, Pic[6]);
     bidExecution = new BidExecution(*this);
+    buildImageList();
+    trayAlert = std::make_unique<HostedTrayAlert>(this);
     connect(&RefreshTimer::instance(), &RefreshTimer::refreshDue, this, [this] { bidsPage->loadlstBids(); });
 }
 
 frmBidlark::~frmBidlark()
 {
     delete m_frmEbay;
+    trayAlert.reset();
+    AlertObjects::instance().release(m_alertIcon);
+}
+
+void frmBidlark::buildImageList()
+{
+    imgLIST.clear();
+    for (const QString& name : BidListColumns::imageFiles())
+        imgLIST.append(QIcon(ProgramFolder::file(name)));
+    while (imgLIST.size() < 9)
+        imgLIST.append(QIcon());
+    imgLIST.append(AppIcon::icon());
+}
+
+void frmBidlark::AlertPop(const QString& Msg)
+{
+    AlertObjects& objects = AlertObjects::instance();
+    // Each step that fails is skipped; the alert is still asked for.
+    if (imgLIST.size() >= 10 && !imgLIST.at(9).isNull()) {
+        const QImage picture = imgLIST.at(9).pixmap(32).toImage();
+        if (!picture.isNull()) {
+            objects.release(m_alertIcon);
+            m_alertIcon = objects.keep(picture);
+        }
+    }
+
+    AlertRecord record;
+    record.gradient = 2;
+    record.backColor = 0xC08080;
+    record.highlightColor = 0xFFFFFF;
+    record.textInset = 0;
+    record.playSound = -1;
+    record.reserved10 = 0;
+    record.width = 270.0f;
+    record.picture = m_alertIcon;
+    record.foreColor = 0xFF0000;
+    record.height = 400.0f;
+    record.borderColor = 0xFFFFFF;
+    record.linkWidth = 400.0f;
+    record.reserved30 = 0;
+    record.reserved32 = 0;
+    record.endTransparency = 255;
+    record.reserved36 = 0;
+    record.style = 1;
+    record.closeButton = -1;
+    record.reserved40 = 0;
+    record.reserved44 = 0;
+    record.closeDelay = 5000;
+    record.startTransparency = 0;
+    if (m_updatePage && m_updatePage->txtUpdate)
+        record.font = objects.keep(m_updatePage->txtUpdate->font());
+    record.text = objects.keep(Msg);
+    record.clickReturn = objects.keep(QStringLiteral("Gavelnote link goes here"));
+    record.soundFile = objects.keep(ProgramFolder::file(QStringLiteral("type.wav")));
+
+    qint32 value = 0;
+    QString text;
+    ShowTrayAlert(record, value, text);
+    for (quint32 reference : {record.font, record.text, record.clickReturn, record.soundFile})
+        objects.release(reference);
+}
+
+void frmBidlark::ShowTrayAlert(AlertRecord& record, qint32& value, QString& text)
+{
+    QVariantList args{QByteArray(reinterpret_cast<const char*>(&record), sizeof(AlertRecord)), value, text};
+    QString error;
+    if (trayAlert->invoke(TrayAlertAdapter::ShowAlertId, args, error) != 0)
+        Prompt::current().ask(error, Prompt::Buttons::Ok, Prompt::Icon::None, Prompt::applicationTitle());
 }
 
 void frmBidlark::firstLoadSetup()

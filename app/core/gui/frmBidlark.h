@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QIcon>
+#include <QList>
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class BidExecution;
 class BidsPage;
@@ -16,6 +19,8 @@ class QPushButton;
 class UpdatePage;
 class frmEbay;
 class frmSysTray;
+class HostedTrayAlert;
+struct AlertRecord;
 class xpNotchTab;
 
 // The main window: seven pages under the tab strip, the preference controls
@@ -75,6 +80,9 @@ public:
     void RememberAuction();
     // The tray's "web": the product web site in the default browser.
     void openProductWebsite();
+    // Shows Msg as a tray alert through the hosted tray alert control; a
+    // control that fails says why in a message box.
+    void AlertPop(const QString& Msg);
 
     // Named controls.
     xpNotchTab* xpNotchTab1 = nullptr;
@@ -102,6 +110,11 @@ public:
     QLabel* lblNotice = nullptr;
     QPushButton* cmdNoticeExit = nullptr;
     frmSysTray* m_frmSysTray = nullptr;
+    // The window's image list: 1 to 3 the bid states (dead, live, queued),
+    // 10 the alert picture; the others are not used.
+    QList<QIcon> imgLIST;
+    // The hosted tray alert control.
+    std::unique_ptr<HostedTrayAlert> trayAlert;
     frmEbay* m_frmEbay = nullptr;
     // Pages 6 ("MyBid") and 7 ("Bids").
     MyBidPage* myBidPage = nullptr;
@@ -129,9 +142,13 @@ private:
     void resetPageControls();
     void xpNotchTab1_TabPressed(qint16 Index);
     void firstLoadSetup();
+    void buildImageList();
+    void ShowTrayAlert(AlertRecord& record, qint32& value, QString& text);
 
     UpdatePage* m_updatePage = nullptr;
     bool m_formLoaded = false;
     bool m_loading = false;
     int m_captureRequests = 0;
+    // The alert's picture, kept for the window's life (an AlertObjects reference).
+    quint32 m_alertIcon = 0;
 };
