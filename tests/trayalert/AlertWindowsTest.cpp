@@ -1,6 +1,7 @@
 #include "AlertBox.h"
 #include "AlertCloseGlyph.h"
 #include "AlertDesktop.h"
+#include "AlertDispatch.h"
 #include "AlertPainting.h"
 #include "CRESIZECTL.h"
 #include "ControlError.h"
@@ -299,4 +300,40 @@ TEST(ResizeHelper, AnObjectWithoutAWindowGetsAWarningAndNothingChanges)
     EXPECT_EQ(prompt.asked().at(0).icon, Prompt::Icon::Critical);
     EXPECT_EQ(helper.currentControl(), &box);
     EXPECT_EQ(box.framePixels(), AlertBox::SizingFramePixels);
+}
+
+TEST_F(AlertWindows, TheIconIsDrawnAt60TwipsAndMakesRoomForItself)
+{
+    QImage icon(32, 32, QImage::Format_ARGB32);
+    icon.fill(QColor(200, 0, 0));
+    icon.setDotsPerMeterX(3780);
+    icon.setDotsPerMeterY(3780);
+    QString caption = QStringLiteral("one|two|three|four|five|six");
+    control->OpenIt(caption, QString(), icon, true, 0);
+    AlertBox* box = control->GetAlert(1);
+    const QImage& surface = box->surface().image;
+    // (60, 60) twips is pixel (4, 4); the icon keeps its 32 pixels.
+    EXPECT_EQ(surface.pixelColor(4, 4), QColor(200, 0, 0));
+    EXPECT_EQ(surface.pixelColor(35, 35), QColor(200, 0, 0));
+    EXPECT_NE(surface.pixelColor(36, 36), QColor(200, 0, 0));
+    // The allowance is the picture's height in hundredths of a millimetre (847) plus 60, as twips.
+    const QSizeF text = AlertPainting::TextExtent(caption, control->properties().Font(), Tpp);
+    EXPECT_EQ(box->heightTwips(), qMax(1815.0, double(qRound(text.height() + 847 + 60 + 360))));
+
+    // Without a picture the DefaultIcon is taken.
+    control->properties().setDefaultIcon(icon);
+    AlertBox* second = open(QStringLiteral("default"));
+    EXPECT_EQ(second->surface().image.pixelColor(10, 10), QColor(200, 0, 0));
+}
+
+TEST_F(AlertWindows, APictureGivenLateBoundIsDrawnToo)
+{
+    QImage icon(32, 32, QImage::Format_ARGB32);
+    icon.fill(QColor(0, 150, 0));
+    QVariantList args{QStringLiteral("late bound"), QStringLiteral("r"), QVariant(icon), true, 0};
+    QVariant result;
+    QString error;
+    ASSERT_EQ(AlertDispatch::invoke(*control, 0x6003001C, ControlObject::Call::Method, args, result, error), 0)
+        << error.toStdString();
+    EXPECT_EQ(control->GetAlert(1)->surface().image.pixelColor(10, 10), QColor(0, 150, 0));
 }

@@ -69,10 +69,11 @@ int main(int argc, char* argv[])
     QCommandLineOption silent(QStringLiteral("silent"), QStringLiteral("PlaySound off."));
     QCommandLineOption inset(QStringLiteral("inset"), QStringLiteral("TextInset on."));
     QCommandLineOption noClose(QStringLiteral("no-close-button"), QStringLiteral("Hide the close glyph."));
-    QCommandLineOption icon(QStringLiteral("icon"), QStringLiteral("Picture file for the alerts."), QStringLiteral("file"));
+    QCommandLineOption pictureFile(QStringLiteral("picture"), QStringLiteral("Picture file for the alerts."),
+                            QStringLiteral("file"));
     QCommandLineOption exitAfter(QStringLiteral("exit-after"), QStringLiteral("End after this many ms."),
                                  QStringLiteral("ms"));
-    parser.addOptions({delay, speed, gradient, backColor, sound, silent, inset, noClose, icon, exitAfter});
+    parser.addOptions({delay, speed, gradient, backColor, sound, silent, inset, noClose, pictureFile, exitAfter});
     parser.process(app);
     QStringList captions = parser.positionalArguments();
     if (captions.isEmpty())
@@ -159,8 +160,13 @@ int main(int argc, char* argv[])
 
     QStringList delays = parser.value(delay).split(QLatin1Char(','));
     QImage picture;
-    if (parser.isSet(icon))
-        picture = QImage(parser.value(icon));
+    if (parser.isSet(pictureFile)) {
+        picture = QImage(parser.value(pictureFile));
+        if (picture.isNull()) {
+            print(QStringLiteral("cannot read the picture %1").arg(parser.value(pictureFile)));
+            return 2;
+        }
+    }
     int exitCode = 0;
     const qsizetype opening = captions.size();
     QObject::connect(&printer, &EventPrinter::closed, &app, [&] {

@@ -118,6 +118,14 @@ void AlertBox::toControl()
 bool AlertBox::event(QEvent* event)
 {
     if (event->type() == WindowStyle::FrameChanged) {
+        // Children keep their places in the inner area, which moves with the frame.
+        const int frame = framePixels();
+        const QPoint shift(frame - m_shownFrame, frame - m_shownFrame);
+        m_shownFrame = frame;
+        for (QObject* child : children()) {
+            if (auto* widget = qobject_cast<QWidget*>(child))
+                widget->move(widget->pos() + shift);
+        }
         update();
         return true;
     }
@@ -133,7 +141,24 @@ void AlertBox::paintEvent(QPaintEvent*)
     const quint32 color = m_surface.backColor;
     const QColor back(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
     painter.fillRect(rect(), back);
-    painter.drawImage(QPoint(frame, frame), m_surface.image);
+    const QImage& image = m_surface.image;
+    painter.drawImage(QPoint(frame, frame), image);
+    // An inner area larger than the surface (the frame was taken away) goes
+    // on as the surface's last column and row, so the gradient runs on.
+    const QRect inner = rect().adjusted(frame, frame, -frame, -frame);
+    if (!image.isNull()) {
+        const int right = frame + image.width();
+        const int bottom = frame + image.height();
+        if (inner.right() >= right)
+            painter.drawImage(QRect(right, frame, inner.right() - right + 1, image.height()), image,
+                              QRect(image.width() - 1, 0, 1, image.height()));
+        if (inner.bottom() >= bottom)
+            painter.drawImage(QRect(frame, bottom, inner.width(), inner.bottom() - bottom + 1), image,
+                              QRect(0, image.height() - 1, image.width(), 1).intersected(image.rect()));
+        if (inner.right() >= right && inner.bottom() >= bottom)
+            painter.fillRect(QRect(right, bottom, inner.right() - right + 1, inner.bottom() - bottom + 1),
+                             image.pixelColor(image.width() - 1, image.height() - 1));
+    }
     if (frame > 0) {
         // A raised sizing frame: light outer top-left, dark outer bottom-right.
         const QRect outer = rect().adjusted(0, 0, -1, -1);

@@ -84,6 +84,8 @@ private:
     QString m_tag;
     bool m_onDesktop = false;
     bool m_closing = false;
+    // The frame the children were placed for.
+    int m_shownFrame = 0;
     // A drag on the sizing frame: the edges held and where it started.
     Qt::Edges m_resizing;
     QPointF m_resizeStart;
