@@ -31,8 +31,9 @@ app=$!
 
 check "start-up registers the hotkeys" "wait_for 'grep -q \"loading hot keys\" \"$log\"' 15"
 sleep 0.5
-check "stored capture hotkey Alt+R is grabbed" "! '$probe' alt r"
-check "Ctrl+P is grabbed" "! '$probe' ctrl p"
+# The grabs reach the X server once the program's event loop runs: wait for them.
+check "stored capture hotkey Alt+R is grabbed" "wait_for \"! '$probe' alt r\" 10"
+check "Ctrl+P is grabbed" "wait_for \"! '$probe' ctrl p\" 10"
 check "Ctrl+E (not chosen) is free" "'$probe' ctrl e"
 check "the bid list is set up with its images" \
     "grep -q 'Added columns for bidListView' '$log' && ! grep -q 'cannot read image' '$log'"

@@ -60,7 +60,8 @@ app=$!
 check "start-up registers the hotkeys" "wait_for 'grep -q \"loading hot keys\" \"$log\"' 15"
 sleep 0.5
 e_us=$("$probe" --keycode e) d_us=$("$probe" --keycode d) p_us=$("$probe" --keycode p)
-check "Ctrl+E is grabbed on the US layout" "! '$probe' ctrl e"
+# The grabs reach the X server once the program's event loop runs: wait for them.
+check "Ctrl+E is grabbed on the US layout" "wait_for \"! '$probe' ctrl e\" 10"
 check "Ctrl with E's keycode runs the capture" "captures_on ctrl+$e_us"
 
 check "the hotkeys are grabbed again after a switch to Dvorak" "relayout -layout us -variant dvorak"

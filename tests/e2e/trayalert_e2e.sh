@@ -65,6 +65,8 @@ check "alert 3 closes by its timer, without a click" \
 read -r gx gy gw gh <<<"$(grep '^CloseGlyph 1 ' "$out" | tail -n 1 | cut -d' ' -f3-)"
 xdotool mousemove $((gx + gw / 2)) $((gy + gh / 2)) click 1
 check "alert 1 closes by its glyph and the demo ends" "wait_for '! kill -0 $app' 8"
+# A demo that did not end is stopped, so the run reports instead of hanging.
+kill -0 "$app" 2>/dev/null && kill "$app"
 wait "$app"
 status=$?
 check "the demo ended cleanly" "[ $status -eq 0 ]"
