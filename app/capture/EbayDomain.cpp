@@ -10,8 +10,8 @@ QString EbayDomain::defaultDomain()
 
 QString EbayDomain::domain()
 {
-    const QString value = GetSettingString(Startup::appName(), Startup::servicesSection(),
-                                           QStringLiteral("EbayDomain"), defaultDomain())
+    const QString value = GetSettingString(Startup::appName(), Startup::servicesSection(), QStringLiteral("EbayDomain"),
+                                           defaultDomain())
                               .trimmed();
     return value.isEmpty() ? defaultDomain() : value;
 }

@@ -153,8 +153,9 @@ private:
                 continue;
             }
             if (!DevToolsBrowserPages::isSameEndpoint(target.socketUrl, m_listUrl)) {
-                skip(target.url, QStringLiteral("its WebSocket address %1 is not on %2; not followed")
-                                     .arg(target.socketUrl.toString(), m_listUrl.authority()));
+                skip(target.url,
+                     QStringLiteral("its WebSocket address %1 is not on %2; not followed")
+                         .arg(target.socketUrl.toString(), m_listUrl.authority()));
                 continue;
             }
             ++m_running;

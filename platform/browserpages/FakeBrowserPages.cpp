@@ -13,7 +13,9 @@ void FakeBrowserPages::list(QObject* context, Done done)
     } else {
         result = {false, m_failure};
     }
-    auto answer = [result, pages, done = std::move(done)] { done(result, pages); };
+    auto answer = [result, pages, done = std::move(done)] {
+        done(result, pages);
+    };
     if (context) {
         QTimer::singleShot(0, context, answer); // not run once context is gone
     } else {

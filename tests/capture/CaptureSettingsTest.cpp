@@ -49,5 +49,5 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CaptureSetting{"DevToolsAddress", &DevToolsAddress::address, "http://127.0.0.1:9222",
                                    " http://localhost:9333 ", "http://localhost:9333"},
                     CaptureSetting{"EbayDomain", &EbayDomain::domain, "ebay.com", "ebay.de ", "ebay.de"}),
-    [](const testing::TestParamInfo<CaptureSetting>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<CaptureSetting>& param) { return std::string(param.param.name); });
 } // namespace
