@@ -166,14 +166,15 @@ QString HeadlessChromium::openPage(const QString& url, int timeoutMs)
         return {};
     }
     const QJsonObject target = QJsonDocument::fromJson(*answer).object();
-    if (!waitUntilLoaded(target.value(QLatin1String("webSocketDebuggerUrl")).toString(), timeoutMs)) {
+    const bool blank = url == QLatin1String("about:blank");
+    if (!waitUntilLoaded(target.value(QLatin1String("webSocketDebuggerUrl")).toString(), blank, timeoutMs)) {
         m_error = QStringLiteral("%1 did not finish loading within %2 ms").arg(url).arg(timeoutMs);
         return {};
     }
     return target.value(QLatin1String("id")).toString();
 }
 
-bool HeadlessChromium::waitUntilLoaded(const QString& socketUrl, int timeoutMs)
+bool HeadlessChromium::waitUntilLoaded(const QString& socketUrl, bool blank, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     QWebSocket socket;
@@ -182,15 +183,24 @@ bool HeadlessChromium::waitUntilLoaded(const QString& socketUrl, int timeoutMs)
     int nextId = 1;
     QObject::connect(&socket, &QWebSocket::textMessageReceived, [&](const QString& message) {
         const QJsonObject answer = QJsonDocument::fromJson(message.toUtf8()).object();
-        const QJsonValue value = answer.value(QLatin1String("result")).toObject().value(QLatin1String("result"));
-        complete = complete || value.toObject().value(QLatin1String("value")).toString() == QLatin1String("complete");
+        const QString state = answer.value(QLatin1String("result"))
+                                  .toObject()
+                                  .value(QLatin1String("result"))
+                                  .toObject()
+                                  .value(QLatin1String("value"))
+                                  .toString();
+        // A new tab shows a complete about:blank before the address's own document commits.
+        complete = complete
+            || (state.startsWith(QLatin1String("complete "))
+                && (blank || state != QLatin1String("complete about:blank")));
     });
     socket.open(QUrl(socketUrl));
     while (!complete && !deadline.hasExpired()) {
         if (socket.state() == QAbstractSocket::ConnectedState) {
-            socket.sendTextMessage(QStringLiteral("{\"id\":%1,\"method\":\"Runtime.evaluate\","
-                                                  "\"params\":{\"expression\":\"document.readyState\"}}")
-                                       .arg(nextId++));
+            socket.sendTextMessage(
+                QStringLiteral("{\"id\":%1,\"method\":\"Runtime.evaluate\","
+                               "\"params\":{\"expression\":\"document.readyState + ' ' + document.URL\"}}")
+                    .arg(nextId++));
         }
         pause(100);
     }

@@ -41,7 +41,7 @@ public:
 
 private:
     bool waitForDevTools(int timeoutMs);
-    bool waitUntilLoaded(const QString& socketUrl, int timeoutMs);
+    bool waitUntilLoaded(const QString& socketUrl, bool blank, int timeoutMs);
     QString logTail() const;
 
     QTemporaryDir m_profile;
