@@ -29,8 +29,10 @@ QByteArray reportBody(const QDateTime& from)
 {
     QByteArray range;
     if (from.isValid()) {
-        range = "<c:time-range start=\"" + from.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1()
-            + "\"/>";
+        // A second early: the server's rule for an event whose end is its start
+        // (start < DTEND) leaves out one that starts exactly at from.
+        range = "<c:time-range start=\""
+            + from.addSecs(-1).toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1() + "\"/>";
     }
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
            "<c:calendar-query xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\">"
@@ -147,9 +149,9 @@ private:
         } else {
             answer.status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             if (answer.status == 0) {
-                answer.failure = CalendarResult::failure(
-                    CalDavCalendar::ErrorNetwork,
-                    QStringLiteral("the calendar server cannot be reached: ") + m_reply->errorString());
+                answer.failure = CalendarResult::failure(CalDavCalendar::ErrorNetwork,
+                                                         QStringLiteral("the calendar server cannot be reached: ")
+                                                             + m_reply->errorString());
             } else {
                 answer.body = m_reply->readAll();
             }
@@ -204,25 +206,27 @@ QString CalDavCalendar::describe() const
 }
 
 void CalDavCalendar::send(const QByteArray& method, const QUrl& url,
-                          const QList<QPair<QByteArray, QByteArray>>& headers, const QByteArray& body,
-                          QObject* context, AnswerHandler handler)
+                          const QList<QPair<QByteArray, QByteArray>>& headers, const QByteArray& body, QObject* context,
+                          AnswerHandler handler)
 {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty()
         || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         Answer answer;
-        answer.failure = CalendarResult::failure(
-            ErrorNetwork, QStringLiteral("the calendar address is not an http or https address: ")
-                              + m_collection.toString(QUrl::RemoveUserInfo));
+        answer.failure
+            = CalendarResult::failure(ErrorNetwork,
+                                      QStringLiteral("the calendar address is not an http or https address: ")
+                                          + m_collection.toString(QUrl::RemoveUserInfo));
         calendarLater(context, [answer, handler = std::move(handler)] { handler(answer); });
         return;
     }
     QNetworkRequest request(url);
     request.setRawHeader("Authorization", "Basic " + (m_user + QLatin1Char(':') + m_password).toUtf8().toBase64());
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Bidlark/%1.%2.%3")
-                                                            .arg(BIDLARK_VERSION_MAJOR)
-                                                            .arg(BIDLARK_VERSION_MINOR)
-                                                            .arg(BIDLARK_VERSION_PATCH));
+    request.setHeader(QNetworkRequest::UserAgentHeader,
+                      QStringLiteral("Bidlark/%1.%2.%3")
+                          .arg(BIDLARK_VERSION_MAJOR)
+                          .arg(BIDLARK_VERSION_MINOR)
+                          .arg(BIDLARK_VERSION_PATCH));
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     for (const auto& [name, value] : headers) {
@@ -240,28 +244,30 @@ CalendarResult CalDavCalendar::statusFailure(const Answer& answer) const
         return CalendarResult::failure(401, QStringLiteral("the calendar server refused the login"));
     }
     return CalendarResult::failure(
-        answer.status, QStringLiteral("the calendar server answered with status %1 for %2").arg(answer.status).arg(describe()));
+        answer.status,
+        QStringLiteral("the calendar server answered with status %1 for %2").arg(answer.status).arg(describe()));
 }
 
 void CalDavCalendar::probe(QObject* context, Done done)
 {
     const QList<QPair<QByteArray, QByteArray>> headers
         = {{"Depth", "0"}, {"Content-Type", "application/xml; charset=utf-8"}};
-    send("PROPFIND", m_collection, headers, kPropfindBody, context, [this, done = std::move(done)](const Answer& answer) {
-        if (answer.status != 207) {
-            done(statusFailure(answer));
-            return;
-        }
-        QString error;
-        if (isCalendar(answer.body, error)) {
-            done(CalendarResult::success());
-        } else if (!error.isEmpty()) {
-            done(CalendarResult::failure(ErrorBadAnswer,
-                                         QStringLiteral("the calendar server's answer cannot be read: ") + error));
-        } else {
-            done(CalendarResult::failure(ErrorBadAnswer, QStringLiteral("%1 is not a calendar").arg(describe())));
-        }
-    });
+    send("PROPFIND", m_collection, headers, kPropfindBody, context,
+         [this, done = std::move(done)](const Answer& answer) {
+             if (answer.status != 207) {
+                 done(statusFailure(answer));
+                 return;
+             }
+             QString error;
+             if (isCalendar(answer.body, error)) {
+                 done(CalendarResult::success());
+             } else if (!error.isEmpty()) {
+                 done(CalendarResult::failure(ErrorBadAnswer,
+                                              QStringLiteral("the calendar server's answer cannot be read: ") + error));
+             } else {
+                 done(CalendarResult::failure(ErrorBadAnswer, QStringLiteral("%1 is not a calendar").arg(describe())));
+             }
+         });
 }
 
 void CalDavCalendar::items(const QDateTime& from, QObject* context, ItemsDone done)

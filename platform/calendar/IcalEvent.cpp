@@ -266,9 +266,9 @@ CalendarItem IcalEvent::fromVevent(icalcomponent* vevent)
     item.Sensitivity = 0;
     if (icalproperty* cls = icalcomponent_get_first_property(vevent, ICAL_CLASS_PROPERTY)) {
         const icalproperty_class value = icalproperty_get_class(cls);
-        item.Sensitivity = value == ICAL_CLASS_PRIVATE        ? kSensitivityPrivate
-                         : value == ICAL_CLASS_CONFIDENTIAL ? kSensitivityConfidential
-                                                            : 0;
+        item.Sensitivity = value == ICAL_CLASS_PRIVATE ? kSensitivityPrivate
+            : value == ICAL_CLASS_CONFIDENTIAL         ? kSensitivityConfidential
+                                                       : 0;
     }
     item.Sensitivity = xNumber(vevent, kSensitivityName, item.Sensitivity);
 

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace
@@ -44,16 +45,17 @@ IcsFileCalendar::Loaded IcsFileCalendar::load() const
     }
     loaded.exists = true;
     if (!file.open(QIODevice::ReadOnly)) {
-        loaded.result = CalendarResult::failure(
-            file.error() == QFileDevice::PermissionsError ? 5 : 1,
-            QStringLiteral("%1 cannot be read: %2").arg(describe(), file.errorString()));
+        loaded.result
+            = CalendarResult::failure(file.error() == QFileDevice::PermissionsError ? 5 : 1,
+                                      QStringLiteral("%1 cannot be read: %2").arg(describe(), file.errorString()));
         return loaded;
     }
     IcalEvent::Parsed parsed = IcalEvent::parse(file.readAll());
     if (!parsed.error.isEmpty()) {
-        loaded.result = CalendarResult::failure(
-            ErrorDamaged,
-            QStringLiteral("%1 is not a calendar that can be read (%2); it is left as it is").arg(describe(), parsed.error));
+        loaded.result
+            = CalendarResult::failure(ErrorDamaged,
+                                      QStringLiteral("%1 is not a calendar that can be read (%2); it is left as it is")
+                                          .arg(describe(), parsed.error));
         return loaded;
     }
     loaded.root = parsed.root ? std::move(parsed.root) : IcalEvent::newCalendar();
@@ -69,9 +71,9 @@ void IcsFileCalendar::probe(QObject* context, Done done)
         result = CalendarResult::failure(2, QStringLiteral("no calendar file is set"));
     } else if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
         result = CalendarResult::failure(3, QStringLiteral("the folder of %1 does not exist").arg(describe()));
-    } else if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0) {
-        result = CalendarResult::failure(
-            fileCode(errno), QStringLiteral("the folder of %1 cannot be written to").arg(describe()));
+    } else if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0) {
+        result = CalendarResult::failure(fileCode(errno),
+                                         QStringLiteral("the folder of %1 cannot be written to").arg(describe()));
     } else {
         result = load().result;
     }
@@ -102,9 +104,9 @@ CalendarResult IcsFileCalendar::saveNow(const CalendarItem& item, QString& entry
     if (!lock.isLocked()) {
         return CalendarResult::failure(
             fileCode(lock.error()),
-            lock.error() == EWOULDBLOCK
-                ? QStringLiteral("%1 is busy: another program holds its lock").arg(describe())
-                : QStringLiteral("%1 cannot be locked: %2").arg(describe(), QString::fromLocal8Bit(strerror(lock.error()))));
+            lock.error() == EWOULDBLOCK ? QStringLiteral("%1 is busy: another program holds its lock").arg(describe())
+                                        : QStringLiteral("%1 cannot be locked: %2")
+                                              .arg(describe(), QString::fromLocal8Bit(strerror(lock.error()))));
     }
     Loaded loaded = load();
     if (!loaded.result.ok()) {
@@ -116,8 +118,8 @@ CalendarResult IcsFileCalendar::saveNow(const CalendarItem& item, QString& entry
     }
     const QString uid = IcalEvent::newUid();
     icalcomponent_add_component(calendar, IcalEvent::toVevent(item, uid).release());
-    const SafeFile::Result written = SafeFile::writeAtomically(
-        m_path, IcalEvent::serialize(loaded.root.get()), loaded.exists ? -1 : kNewFileMode);
+    const SafeFile::Result written
+        = SafeFile::writeAtomically(m_path, IcalEvent::serialize(loaded.root.get()), loaded.exists ? -1 : kNewFileMode);
     if (!written) {
         return CalendarResult::failure(fileCode(written.errnoValue),
                                        QStringLiteral("%1 cannot be written: %2").arg(describe(), written.message));
@@ -143,7 +145,8 @@ void IcsFileCalendar::item(const QString& entryId, QObject* context, ItemDone do
         if (vevent) {
             found = IcalEvent::fromVevent(vevent);
         } else {
-            result = CalendarResult::failure(ErrorNoItem, QStringLiteral("the appointment is no longer in the calendar"));
+            result
+                = CalendarResult::failure(ErrorNoItem, QStringLiteral("the appointment is no longer in the calendar"));
         }
     }
     calendarLater(context, [result, found, done = std::move(done)] { done(result, found); });
