@@ -1,6 +1,7 @@
 #include "AccountCommand.h"
 #include "AddCommand.h"
 #include "BidCommand.h"
+#include "CalendarCommand.h"
 #include "CliCommand.h"
 #include "InfoCommand.h"
 #include "IniCommand.h"
@@ -23,6 +24,7 @@ const QList<CliCommand>& cliCommands()
         {"run", RunCommand::usage, &RunCommand::run},
         {"bid", BidCommand::usage, &BidCommand::run},
         {"check-update", UpdateCommand::usage, &UpdateCommand::run},
+        {"calendar", CalendarCommand::usage, &CalendarCommand::run},
     };
     return commands;
 }
