@@ -3,6 +3,7 @@
 #include "BidCommand.h"
 #include "CalendarCommand.h"
 #include "CliCommand.h"
+#include "HistoryCommand.h"
 #include "InfoCommand.h"
 #include "IniCommand.h"
 #include "ListCommand.h"
@@ -20,6 +21,7 @@ const QList<CliCommand>& cliCommands()
         {"add", AddCommand::usage, &AddCommand::run},
         {"remove", RemoveCommand::usage, &RemoveCommand::run},
         {"list", ListCommand::usage, &ListCommand::run},
+        {"history", HistoryCommand::usage, &HistoryCommand::run},
         {"account", AccountCommand::usage, &AccountCommand::run},
         {"run", RunCommand::usage, &RunCommand::run},
         {"bid", BidCommand::usage, &BidCommand::run},

@@ -10,6 +10,7 @@
 #include "bidding/gui/BidsPage.h"
 #include "bidding/gui/MyBidPage.h"
 #include "bidding/gui/UpdatePage.h"
+#include "capture/gui/HistoryPage.h"
 #include "core/AppContext.h"
 #include "core/AppError.h"
 #include "core/RefreshTimer.h"
@@ -68,6 +69,7 @@ frmBidlark::frmBidlark(QWidget* parent)
     }
     connect(xpNotchTab1, &xpNotchTab::TabPressed, this, &frmBidlark::xpNotchTab1_TabPressed);
     buildPages();
+    historyPage = new HistoryPage(*this, Pic[4]);
     myBidPage = new MyBidPage(*this, Pic[5]);
     bidsPage = new BidsPage(*this, Pic[6]);
     bidExecution = new BidExecution(*this);
@@ -206,7 +208,7 @@ void frmBidlark::Form_Load()
     loadOnStartup();
     m_updatePage->LoadUpdate();
     bidsPage->load();
-    // The reminder history takes its place here as its page arrives.
+    historyPage->load();
 
     if (!m_frmEbay) {
         // A window of its own: it stays loaded and ticking while the main
@@ -238,6 +240,11 @@ void frmBidlark::LoadSettings()
         traceLog(QStringLiteral("Error Occured: ") + error.description());
     }
     AuctionStore::loadSchedule();
+}
+
+void frmBidlark::LoadListings()
+{
+    historyPage->LoadListings();
 }
 
 bool frmBidlark::executeBid(const QString& sItemNum, const QString& sMaxBid)

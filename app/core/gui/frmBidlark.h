@@ -9,6 +9,7 @@
 
 class BidExecution;
 class BidsPage;
+class HistoryPage;
 class MyBidPage;
 class QCheckBox;
 class QComboBox;
@@ -75,6 +76,9 @@ public:
     bool executeBid(const QString& sItemNum, const QString& sMaxBid);
     // Page 4, "Update": the version label and the update check.
     UpdatePage* updatePage() const { return m_updatePage; }
+    // Page 5, "History": adds the lines of listings.dat to the list without
+    // emptying it first (historyPage->cmdRefresh_Click() empties and fills).
+    void LoadListings();
 
     // Runs the browser capture (the capture hotkey and the tray's "add").
     void RememberAuction();
@@ -116,7 +120,8 @@ public:
     // The hosted tray alert control.
     std::unique_ptr<HostedTrayAlert> trayAlert;
     frmEbay* m_frmEbay = nullptr;
-    // Pages 6 ("MyBid") and 7 ("Bids").
+    // Pages 5 ("History"), 6 ("MyBid") and 7 ("Bids").
+    HistoryPage* historyPage = nullptr;
     MyBidPage* myBidPage = nullptr;
     BidsPage* bidsPage = nullptr;
     // The scheduler lock, Bid Now and the placements' outcomes.
