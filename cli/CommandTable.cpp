@@ -2,6 +2,7 @@
 #include "AddCommand.h"
 #include "BidCommand.h"
 #include "CalendarCommand.h"
+#include "CaptureCommand.h"
 #include "CliCommand.h"
 #include "HistoryCommand.h"
 #include "InfoCommand.h"
@@ -27,6 +28,7 @@ const QList<CliCommand>& cliCommands()
         {"bid", BidCommand::usage, &BidCommand::run},
         {"check-update", UpdateCommand::usage, &UpdateCommand::run},
         {"calendar", CalendarCommand::usage, &CalendarCommand::run},
+        {"capture", CaptureCommand::usage, &CaptureCommand::run},
     };
     return commands;
 }

@@ -11,21 +11,13 @@ namespace
 constexpr Qt::CaseSensitivity kExact = Qt::CaseSensitive;
 constexpr Qt::CaseSensitivity kAnyCase = Qt::CaseInsensitive;
 
-// The end text follows "Ends" in the page title and closes with the first ")":
-// a date, a blank, a time of day, a blank and a zone abbreviation.
 void cutEnd(const QString& page, ItemPageCuts& cuts)
 {
-    const QString beforeParenthesis = Head(page, QStringLiteral(")"), kExact);
-    const QString end = trimLeadingBlanks(Tail(beforeParenthesis, QStringLiteral("Ends"), 4, kExact));
-    const qsizetype firstBlank = end.indexOf(QLatin1Char(' ')) + 1;
-    const qsizetype secondBlank = end.indexOf(QLatin1Char(' '), firstBlank) + 1;
-    if (firstBlank == 0 || secondBlank == 0) {
-        raiseInvalidCall();
-    }
-    cuts.endsRaw = end;
-    cuts.dateText = end.left(firstBlank - 1);
-    cuts.timeText = end.mid(firstBlank - 1, secondBlank - firstBlank);
-    cuts.zone = end.mid(secondBlank);
+    const EndTextCut end = cutEndText(page);
+    cuts.endsRaw = end.endsRaw;
+    cuts.dateText = end.dateText;
+    cuts.timeText = end.timeText;
+    cuts.zone = end.zone;
 }
 
 // The amount in the maximum-bid form: after the first "$" past "maxbid",
@@ -71,6 +63,23 @@ QString cutTitle(const QString& page)
     return trimBlanks(Head(Tail(page, QStringLiteral(")"), 3, kExact), QStringLiteral("</title>"), kExact));
 }
 } // namespace
+
+EndTextCut cutEndText(const QString& text)
+{
+    const QString beforeParenthesis = Head(text, QStringLiteral(")"), kExact);
+    const QString end = trimLeadingBlanks(Tail(beforeParenthesis, QStringLiteral("Ends"), 4, kExact));
+    const qsizetype firstBlank = end.indexOf(QLatin1Char(' ')) + 1;
+    const qsizetype secondBlank = end.indexOf(QLatin1Char(' '), firstBlank) + 1;
+    if (firstBlank == 0 || secondBlank == 0) {
+        raiseInvalidCall();
+    }
+    EndTextCut cut;
+    cut.endsRaw = end;
+    cut.dateText = end.left(firstBlank - 1);
+    cut.timeText = end.mid(firstBlank - 1, secondBlank - firstBlank);
+    cut.zone = end.mid(secondBlank);
+    return cut;
+}
 
 ItemPageCuts cutItemPage(const QString& page)
 {

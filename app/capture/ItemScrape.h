@@ -25,6 +25,19 @@ struct ItemPageCuts {
     QString title;
 };
 
+// The end of an auction as a page or its title gives it.
+struct EndTextCut {
+    QString endsRaw;  // "Jul-17-04 10:00:00 PDT"
+    QString dateText; // "Jul-17-04"
+    QString timeText; // " 10:00:00", with its leading blank
+    QString zone;     // "PDT"
+};
+
+// The end text follows "Ends" in the text and closes with the first ")": a
+// date, a blank, a time of day, a blank and a zone abbreviation. Raises
+// AppError 5 without a ")" or with fewer than two blanks in it.
+EndTextCut cutEndText(const QString& text);
+
 // Cuts the texts out of an item page's HTML around its fixed markers (no HTML
 // parsing). Raises AppError 5 when a marker the cut needs is missing: no ")",
 // fewer than two blanks in the end text, no "</B>" in the maximum-bid area, no

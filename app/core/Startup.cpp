@@ -103,14 +103,6 @@ void Startup::SaveDefaultSettings()
     traceLog(QStringLiteral("Saved Regestry Settings for the first time"));
 }
 
-bool Startup::IsAppInstalled(const QString& exeName)
-{
-    traceLog(QStringLiteral("Checkign if aplication ") + exeName + QStringLiteral(" si isntalled"));
-    const QString key = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\") + exeName;
-    const QVariant path = basRegistry::GetValue(Registry::HKEY_LOCAL_MACHINE, key, QStringLiteral("Path"));
-    return path.typeId() == QMetaType::QString && !path.toString().isEmpty();
-}
-
 qint16 Startup::timeExpireFrom(const QString& stored)
 {
     return HotkeyPreferences::parseReminderMinutes(stored).value_or(qint16(720));

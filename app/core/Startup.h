@@ -20,10 +20,6 @@ int refreshDelayMs(const QString& refreshSetting);
 // that cannot be read or written raises AppError.
 void SaveDefaultSettings();
 
-// True when the settings store lists exeName under the App Paths key with a
-// non-empty "Path" value.
-bool IsAppInstalled(const QString& exeName);
-
 // The reminder minutes as a 16-bit number; 720 when the stored text is not a
 // whole number from 1 to 32767.
 qint16 timeExpireFrom(const QString& stored);

@@ -163,37 +163,6 @@ TEST(Startup, FirstSaveOfTheDefaultsIsTraced)
     EXPECT_EQ(folder.read(QStringLiteral("log.log")), "");
 }
 
-TEST(Startup, AnApplicationIsInstalledWhenItsPathIsRegistered)
-{
-    const QString appPaths = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\");
-    const struct {
-        const char* exe; // registered application, nullptr for none
-        const char* valueName;
-        RegistryValue value;
-        bool installed;
-    } cases[] = {
-        {nullptr, "", {}, false},
-        {"OUTLOOK.EXE", "Path", RegistryValue::string(QStringLiteral("C:\\Office")), true},
-        {"outlook.exe", "path", RegistryValue::string(QStringLiteral("C:\\Office")), true},
-        {"OUTLOOK.EXE", "Path", RegistryValue::string(QString()), false},
-        {"OUTLOOK.EXE", "", RegistryValue::string(QStringLiteral("C:\\Office\\OUTLOOK.EXE")), false},
-        {"WINWORD.EXE", "Path", RegistryValue::string(QStringLiteral("C:\\Office")), false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.exe ? c.exe : "nothing registered");
-        TestFolder folder;
-        if (c.exe) {
-            HiveFileRegistry hive(SettingsHive::path());
-            const QString key = appPaths + QString::fromLatin1(c.exe);
-            ASSERT_EQ(hive.createKey(HKEY_LOCAL_MACHINE, key), ERROR_SUCCESS);
-            ASSERT_EQ(hive.setValue(HKEY_LOCAL_MACHINE, key, QString::fromLatin1(c.valueName), c.value), ERROR_SUCCESS);
-        }
-        AppContext::instance().gDebug = QStringLiteral("1");
-        EXPECT_EQ(Startup::IsAppInstalled(QStringLiteral("OUTLOOK.EXE")), c.installed);
-        EXPECT_TRUE(folder.read(QStringLiteral("log.log")).contains("Checkign if aplication OUTLOOK.EXE si isntalled"));
-    }
-}
-
 TEST(Startup, ReminderMinutesFallBackTo720)
 {
     const struct {

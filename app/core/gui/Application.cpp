@@ -63,7 +63,6 @@ void Application::Main()
 
     context.gDebug = Startup::readDebugSwitch();
     traceLog(QStringLiteral("Beginning application"));
-    const bool outlookInstalled = Startup::IsAppInstalled(QStringLiteral("OUTLOOK.EXE"));
     // A settings file that cannot be read or written is kept as it is; the
     // program runs on its built-in defaults and says so once.
     bool settingsReported = false;
@@ -93,8 +92,8 @@ void Application::Main()
     traceLog(QStringLiteral("Retreived Registry values"));
 
     m_main->Form_Load();
-    // Without a calendar program there is nothing to open from the history.
-    Q_UNUSED(outlookInstalled)
+    // Without a calendar that answers there is nothing to open from the history.
+    m_main->checkCalendar();
 
     auto* splash = new frmSplash();
     splash->show();

@@ -70,6 +70,7 @@ frmBidlark::frmBidlark(QWidget* parent)
     connect(xpNotchTab1, &xpNotchTab::TabPressed, this, &frmBidlark::xpNotchTab1_TabPressed);
     buildPages();
     historyPage = new HistoryPage(*this, Pic[4]);
+    connect(historyPage, &HistoryPage::openAppointment, this, &frmBidlark::DisplayOutlookAppt);
     myBidPage = new MyBidPage(*this, Pic[5]);
     bidsPage = new BidsPage(*this, Pic[6]);
     bidExecution = new BidExecution(*this);
@@ -332,13 +333,6 @@ void frmBidlark::exitProgram()
     Q_EMIT exitRequested();
 }
 
-void frmBidlark::RememberAuction()
-{
-    // The browser capture plugs in here; until then a press is only counted
-    // and traced.
-    ++m_captureRequests;
-    traceLog(QStringLiteral("capture requested"));
-}
 
 void frmBidlark::showNotice(const QString& text, bool offerExit)
 {

@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -80,8 +81,16 @@ public:
     // emptying it first (historyPage->cmdRefresh_Click() empties and fills).
     void LoadListings();
 
-    // Runs the browser capture (the capture hotkey and the tray's "add").
+    // Runs the browser capture (the capture hotkey and the tray's "add"):
+    // every auction page open in the browser becomes a calendar reminder, a
+    // history line and an alert. A press while a capture runs is dropped.
     void RememberAuction();
+    // Opens the calendar's appointment of a history line's EntryID text (it
+    // ends with the line's closing quote); a failure says why in a message box.
+    void DisplayOutlookAppt(const QString& entryText);
+    // Asks whether the calendar is there and answers; when it is not, the
+    // history's Open button is disabled. The answer comes later.
+    void checkCalendar();
     // The tray's "web": the product web site in the default browser.
     void openProductWebsite();
     // Shows Msg as a tray alert through the hosted tray alert control; a
@@ -156,4 +165,6 @@ private:
     int m_captureRequests = 0;
     // The alert's picture, kept for the window's life (an AlertObjects reference).
     quint32 m_alertIcon = 0;
+    // The capture under way, if any.
+    QPointer<QObject> m_capture;
 };

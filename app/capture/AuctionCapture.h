@@ -1,0 +1,76 @@
+#pragma once
+
+#include "browserpages/OpenPage.h"
+#include "calendar/CalendarItem.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class BrowserPages;
+class Calendar;
+
+// One run of the browser capture: every eBay item page open in the browser
+// that has no reminder yet becomes a calendar appointment, a line of the
+// reminder history and an alert, page by page in the browser's order. The
+// run asks nothing; it ends early and quietly (a trace line says why) on the
+// first error, keeping what it had done. Without a calendar (null, or one
+// that does not answer) pages still give history lines and alerts.
+class AuctionCapture : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Hooks {
+        // Shows a new appointment before it is saved (the "show the
+        // appointment" preference); the run goes on when done is called.
+        std::function<void(const CalendarItem& item, std::function<void()> done)> displayAppointment;
+        // Shows an alert's text.
+        std::function<void(const QString& message)> alert;
+    };
+
+    // pages and calendar are not owned and must outlive the run.
+    AuctionCapture(BrowserPages& pages, Calendar* calendar, const QString& ebayDomain, Hooks hooks,
+                   QObject* parent = nullptr);
+
+    // Starts the run; finished follows once.
+    void run();
+
+    // What was done, for callers that report it.
+    int appointmentsSaved() const { return m_saved; }
+    int alertsShown() const { return m_alerts; }
+
+Q_SIGNALS:
+    // completed is false when an error ended the run (the history list is
+    // then not reloaded); why says what ended it.
+    void finished(bool completed, const QString& why);
+
+private:
+    void pagesListed(const QList<OpenPage>& pages);
+    void nextPage();
+    void duplicatesChecked(const QList<CalendarItem>& items);
+    void capturePage();
+    void saveAppointment();
+    void saved(const QString& entryId);
+    void finishPage(const QString& entryId);
+    void stop(const QString& why);
+    void complete();
+
+    BrowserPages& m_pages;
+    QPointer<QObject> m_calendarGuard;
+    Calendar* m_calendar;
+    bool m_calendarAnswers = false;
+    QString m_ebayDomain;
+    Hooks m_hooks;
+
+    QList<OpenPage> m_list;
+    qsizetype m_next = 0;
+    OpenPage m_page;
+    CalendarItem m_item;
+    QDateTime m_localEnd;
+    bool m_done = false;
+    int m_saved = 0;
+    int m_alerts = 0;
+};
