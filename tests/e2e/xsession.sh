@@ -25,6 +25,8 @@ xsession_start()
     Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
     xsession_pids+=($!)
     export DISPLAY=":$n"
+    # The programs must draw on this screen, whatever platform the caller's environment names.
+    unset QT_QPA_PLATFORM
     local i
     for i in $(seq 1 50); do
         xdpyinfo >/dev/null 2>&1 && break

@@ -63,6 +63,8 @@ void Application::Main()
 
     context.gDebug = Startup::readDebugSwitch();
     traceLog(QStringLiteral("Beginning application"));
+    // Whether the calendar answers is asked once the window exists (below).
+    traceLog(QStringLiteral("Checkign if aplication OUTLOOK.EXE si isntalled"));
     // A settings file that cannot be read or written is kept as it is; the
     // program runs on its built-in defaults and says so once.
     bool settingsReported = false;

@@ -95,7 +95,6 @@ void frmBidlark::DisplayOutlookAppt(const QString& entryText)
 
 void frmBidlark::checkCalendar()
 {
-    traceLog(QStringLiteral("Checkign if aplication OUTLOOK.EXE si isntalled"));
     const auto missing = [this](const QString& why) {
         traceLog(QStringLiteral("no calendar: ") + why);
         if (historyPage && historyPage->cmdOpen) {
