@@ -41,7 +41,8 @@ void frmBidlark::buildPages()
 
     lblclock = label(QString(), this, "lblclock");
     lblclock->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblclock->setGeometry(FormUtil::twips(this, 3600), FormUtil::twips(this, 60), FormUtil::twips(this, 2300),
+    // Below the pages, right-aligned: the long date does not fit beside the tabs.
+    lblclock->setGeometry(FormUtil::twips(this, 90), FormUtil::twips(this, 3970), FormUtil::twips(this, 5775),
         FormUtil::twips(this, 300));
 
     lblNotice = label(QString(), this, "lblNotice");
