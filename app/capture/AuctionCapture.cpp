@@ -48,13 +48,7 @@ void AuctionCapture::run()
 {
     traceLog(QStringLiteral("Remembering Auction"));
     if (!m_calendar) {
-        m_pages.list(this, [this](const BrowserPages::Result& result, const QList<OpenPage>& pages) {
-            if (!result.ok) {
-                stop(result.error);
-                return;
-            }
-            pagesListed(pages);
-        });
+        listPages();
         return;
     }
     // The calendar is asked once per run whether it answers.
@@ -63,13 +57,18 @@ void AuctionCapture::run()
         if (!probed.ok()) {
             traceLog(QStringLiteral("no calendar for this capture: ") + probed.text);
         }
-        m_pages.list(this, [this](const BrowserPages::Result& result, const QList<OpenPage>& pages) {
-            if (!result.ok) {
-                stop(result.error);
-                return;
-            }
-            pagesListed(pages);
-        });
+        listPages();
+    });
+}
+
+void AuctionCapture::listPages()
+{
+    m_pages.list(this, [this](const BrowserPages::Result& result, const QList<OpenPage>& pages) {
+        if (!result.ok) {
+            stop(result.error);
+            return;
+        }
+        pagesListed(pages);
     });
 }
 

@@ -48,6 +48,7 @@ Q_SIGNALS:
     void finished(bool completed, const QString& why);
 
 private:
+    void listPages();
     void pagesListed(const QList<OpenPage>& pages);
     void nextPage();
     void duplicatesChecked(const QList<CalendarItem>& items);
@@ -59,7 +60,6 @@ private:
     void complete();
 
     BrowserPages& m_pages;
-    QPointer<QObject> m_calendarGuard;
     Calendar* m_calendar;
     bool m_calendarAnswers = false;
     QString m_ebayDomain;

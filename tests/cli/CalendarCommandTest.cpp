@@ -2,40 +2,13 @@
 #include "core/MRegistry.h"
 #include "support/RadicaleServer.h"
 #include "support/ScopedCredentialStore.h"
+#include "support/StdinFrom.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 namespace
 {
-// Standard input of this process read from a pipe holding bytes, while the object lives.
-class StdinFrom
-{
-public:
-    explicit StdinFrom(const QByteArray& bytes)
-    {
-        int fds[2];
-        EXPECT_EQ(pipe(fds), 0);
-        EXPECT_EQ(write(fds[1], bytes.constData(), size_t(bytes.size())), bytes.size());
-        close(fds[1]);
-        m_saved = dup(STDIN_FILENO);
-        dup2(fds[0], STDIN_FILENO);
-        close(fds[0]);
-    }
-    ~StdinFrom()
-    {
-        dup2(m_saved, STDIN_FILENO);
-        close(m_saved);
-    }
-    StdinFrom(const StdinFrom&) = delete;
-    StdinFrom& operator=(const StdinFrom&) = delete;
-
-private:
-    int m_saved = -1;
-};
-
 void setService(const QString& name, const QString& value)
 {
     SaveSettingString("Bidlark", "Services", name, value);

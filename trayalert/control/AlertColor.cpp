@@ -1,18 +1,8 @@
 #include "AlertColor.h"
 
-#include <cmath>
+#include "AlertValue.h"
 
-namespace
-{
-// Nearest whole number, a half going to the even neighbour.
-double roundHalfEven(double value)
-{
-    if (std::abs(value - std::trunc(value)) == 0.5) {
-        return 2.0 * std::round(value / 2.0);
-    }
-    return std::round(value);
-}
-} // namespace
+#include <cmath>
 
 namespace AlertColor
 {
@@ -34,7 +24,7 @@ qint32 GradientOffset(double y, double innerHeight, double gradientAdjustment)
         return 0;
     }
     // A negative d mirrors sin's argument; the absolute value makes it the same line.
-    return qint32(roundHalfEven(std::abs(220.0 * std::sin(y / d))));
+    return qint32(AlertValue::roundHalfEven(std::abs(220.0 * std::sin(y / d))));
 }
 
 } // namespace AlertColor

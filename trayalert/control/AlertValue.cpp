@@ -7,17 +7,6 @@ namespace AlertValue
 {
 namespace
 {
-// Half to even, as the numeric conversions of the host's language round.
-qint64 roundHalfEven(double number)
-{
-    const double floor = std::floor(number);
-    const double fraction = number - floor;
-    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(floor, 2.0) != 0.0)) {
-        return qint64(floor) + 1;
-    }
-    return qint64(floor);
-}
-
 bool isNumber(const QVariant& value, double& number)
 {
     switch (value.metaType().id()) {
@@ -35,6 +24,14 @@ bool isNumber(const QVariant& value, double& number)
     }
 }
 } // namespace
+
+double roundHalfEven(double value)
+{
+    if (std::abs(value - std::trunc(value)) == 0.5) {
+        return 2.0 * std::round(value / 2.0);
+    }
+    return std::round(value);
+}
 
 Conversion toWhole(const QVariant& value, qint64 lowest, qint64 highest, qint64& out)
 {
@@ -76,7 +73,7 @@ Conversion toWhole(const QVariant& value, qint64 lowest, qint64 highest, qint64&
     if (!std::isfinite(number) || number < double(lowest) - 0.5 || number >= double(highest) + 0.5) {
         return Conversion::Overflow;
     }
-    const qint64 whole = roundHalfEven(number);
+    const qint64 whole = qint64(roundHalfEven(number));
     if (whole < lowest || whole > highest) {
         return Conversion::Overflow;
     }

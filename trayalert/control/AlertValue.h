@@ -14,6 +14,9 @@ namespace AlertValue
 
 enum class Conversion { Ok, TypeMismatch, Overflow };
 
+// The nearest whole number, a half going to the even neighbour.
+double roundHalfEven(double value);
+
 // A whole number from lowest to highest.
 Conversion toWhole(const QVariant& value, qint64 lowest, qint64 highest, qint64& out);
 // A colour value: a whole number from -2^31 to 2^32 - 1, kept as its low 32 bits.

@@ -2,6 +2,7 @@
 
 #include "AlertColor.h"
 #include "AlertTokens.h"
+#include "AlertValue.h"
 #include "ControlError.h"
 
 #include <QFontMetricsF>
@@ -16,14 +17,6 @@ namespace
 {
 const QString CrLf = QStringLiteral("\r\n");
 const QString Bar = QStringLiteral("|");
-
-double roundHalfEven(double value)
-{
-    if (std::abs(value - std::trunc(value)) == 0.5) {
-        return 2.0 * std::round(value / 2.0);
-    }
-    return std::round(value);
-}
 
 int toPixel(double twips, double twipsPerPixel)
 {
@@ -83,7 +76,7 @@ void fillGradient(AlertSurface& box, double gradientAdjustment)
     const double innerHeight = box.innerHeight();
     const AlertColor::Rgb back = AlertColor::GetRGB(box.backColor);
     const int rows = box.image.height();
-    const int lastLine = int(roundHalfEven(innerHeight));
+    const int lastLine = int(AlertValue::roundHalfEven(innerHeight));
 
     QPainter painter(&box.image);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -140,7 +133,8 @@ QString PrintCaption(QString caption, AlertSurface& box)
 
     // Measured with both separators as line breaks, so a caption that still has its bars measures alike.
     caption.replace(CrLf, Bar);
-    const double textHeight = roundHalfEven(measure.extent(QString(caption).replace(Bar, CrLf)).height());
+    const double textHeight
+        = AlertValue::roundHalfEven(measure.extent(QString(caption).replace(Bar, CrLf)).height());
     box.currentY = box.innerHeight() / 2.0 - textHeight / 2.0;
     const QString start = number(box.currentY);
 
@@ -163,7 +157,7 @@ QString PrintCaption(QString caption, AlertSurface& box)
     };
     for (qint16 i = 0; i < lines; ++i) {
         const QString line = AlertTokens::GetToken(caption, Bar);
-        const double y = roundHalfEven(box.currentY);
+        const double y = AlertValue::roundHalfEven(box.currentY);
         const double left = box.innerWidth() / 2.0 - measure.width(line) / 2.0;
         if (box.textInset) {
             print(line, left + pixel, y + pixel, QColor(255, 255, 255));

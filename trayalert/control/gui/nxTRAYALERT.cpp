@@ -108,9 +108,7 @@ void nxTRAYALERT::setUp()
     m_resize = std::make_unique<CRESIZECTL>();
     // The alerts' sounds go to the desktop's sound output.
     QtWavePlayer::installAsDefault();
-    const double tpp = AlertDesktop::current().twipsPerPixelX();
-    const int side = qRound(IconTwips / tpp);
-    setFixedSize(side, side);
+    setFixedSize(sizeHint());
     setToolTip(QStringLiteral("nxTRAYALERT"));
 }
 
