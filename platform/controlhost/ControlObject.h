@@ -5,6 +5,7 @@
 #include <QVariantList>
 
 class PropertyBag;
+class PropertyPage;
 class QObject;
 class QWidget;
 
@@ -32,6 +33,8 @@ public:
     virtual void saveProperties(PropertyBag& bag) = 0;
     // A property changed since the instance was created, loaded or saved.
     virtual bool isDirty() const = 0;
+    // The instance's property-page side, when the class is a property page.
+    virtual PropertyPage* propertyPage() { return nullptr; }
 };
 
 // A library's class object for one class: creates its instances.

@@ -16,6 +16,24 @@ class PropertyBag;
 class xpNotchTab : public QWidget, private NotchTabHost
 {
     Q_OBJECT
+    // The stored properties as a form designer edits and saves them. Colours
+    // read as their plain colour; the tab lists hold one entry per tab and a
+    // longer list adds tabs. NumberOfTabs stands before the lists and
+    // SelectedTab after them, so a saved form loads in that order.
+    Q_PROPERTY(qint32 Alignment READ Alignment WRITE setAlignment)
+    Q_PROPERTY(qint32 TabHeight READ TabHeight WRITE setTabHeight)
+    Q_PROPERTY(QColor BackColor READ BackColor WRITE setBackColor)
+    Q_PROPERTY(QColor ForeColor READ ForeColor WRITE setForeColor)
+    Q_PROPERTY(QColor ForeColorActive READ ForeColorActive WRITE setForeColorActive)
+    Q_PROPERTY(QColor ForeColorHot READ ForeColorHot WRITE setForeColorHot)
+    Q_PROPERTY(QColor FrameColor READ FrameColor WRITE setFrameColor)
+    Q_PROPERTY(QColor MaskColor READ MaskColor WRITE setMaskColor)
+    Q_PROPERTY(qint32 NumberOfTabs READ NumberOfTabs WRITE setNumberOfTabs)
+    Q_PROPERTY(QStringList TabCaptions READ TabCaptions WRITE setTabCaptions)
+    Q_PROPERTY(QStringList TabWidths READ TabWidths WRITE setTabWidths)
+    // Each picture as PictureText, empty for none.
+    Q_PROPERTY(QStringList TabPictures READ TabPictures WRITE setTabPictures)
+    Q_PROPERTY(qint32 SelectedTab READ SelectedTab WRITE setSelectedTabProperty)
 
 public:
     // A freshly placed control: one tab "Tab1", the container's font and background.
@@ -37,6 +55,36 @@ public:
     QFont captionFont() const;
 
     QSize sizeHint() const override;
+
+    // The designer's view of the stored properties (xpNotchTabProperties.cpp).
+    qint32 Alignment() const { return m_model.Alignment(); }
+    void setAlignment(qint32 value) { m_model.setAlignment(value); }
+    qint32 TabHeight() const { return m_model.TabHeight(); }
+    void setTabHeight(qint32 value) { m_model.setTabHeight(value); }
+    QColor BackColor() const;
+    void setBackColor(const QColor& value);
+    QColor ForeColor() const;
+    void setForeColor(const QColor& value);
+    QColor ForeColorActive() const;
+    void setForeColorActive(const QColor& value);
+    QColor ForeColorHot() const;
+    void setForeColorHot(const QColor& value);
+    QColor FrameColor() const;
+    void setFrameColor(const QColor& value);
+    QColor MaskColor() const;
+    void setMaskColor(const QColor& value);
+    qint32 NumberOfTabs() const { return m_model.NumberOfTabs(); }
+    // Adds tabs ("Tab" and their number, 60 pixels) or deletes the last ones, never the only one.
+    void setNumberOfTabs(qint32 count);
+    QStringList TabCaptions() const;
+    void setTabCaptions(const QStringList& captions);
+    QStringList TabWidths() const;
+    // Entries that are not whole numbers leave their tab's width.
+    void setTabWidths(const QStringList& widths);
+    QStringList TabPictures() const;
+    void setTabPictures(const QStringList& pictures);
+    // A value beyond 16 bits is ignored.
+    void setSelectedTabProperty(qint32 value);
 
 Q_SIGNALS:
     void TabPressed(qint16 Index);

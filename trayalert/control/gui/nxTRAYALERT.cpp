@@ -37,8 +37,9 @@ double himetricHeight(const QImage& picture)
     return qRound(picture.height() * 100000.0 / dotsPerMeter);
 }
 
-// A colour value for drawing text: a system colour is taken from the palette.
-quint32 plainColor(quint32 value, const QPalette& palette)
+} // namespace
+
+quint32 nxTRAYALERT::plainColor(quint32 value, const QPalette& palette)
 {
     if (!(value & 0x80000000u))
         return value & 0xFFFFFF;
@@ -75,7 +76,6 @@ quint32 plainColor(quint32 value, const QPalette& palette)
     }
     return quint32(color.red()) | (quint32(color.green()) << 8) | (quint32(color.blue()) << 16);
 }
-} // namespace
 
 nxTRAYALERT::nxTRAYALERT(QWidget* parent)
     : QWidget(parent)

@@ -30,6 +30,19 @@ class nxTRAYALERT : public QWidget
 {
     Q_OBJECT
     Q_PROPERTY(quint32 hwnd READ hwnd)
+    // The stored properties as a form designer edits and saves them: colours
+    // as their plain colour, the icon as PictureText.
+    Q_PROPERTY(QColor BackColor READ BackColor WRITE setBackColor)
+    Q_PROPERTY(QColor ForeColor READ ForeColor WRITE setForeColor)
+    Q_PROPERTY(QFont Font READ Font WRITE setFont)
+    Q_PROPERTY(qint32 StartTransparency READ StartTransparency WRITE setStartTransparency)
+    Q_PROPERTY(qint32 EndTransparency READ EndTransparency WRITE setEndTransparency)
+    Q_PROPERTY(QByteArray DefaultIcon READ DefaultIcon WRITE setDefaultIcon)
+    Q_PROPERTY(double GradientAdjustment READ GradientAdjustment WRITE setGradientAdjustment)
+    Q_PROPERTY(bool PlaySound READ PlaySound WRITE setPlaySound)
+    Q_PROPERTY(bool TextInset READ TextInset WRITE setTextInset)
+    Q_PROPERTY(qint32 Speed READ Speed WRITE setSpeed)
+    Q_PROPERTY(qint32 SoundList READ SoundList WRITE setSoundList)
 
 public:
     enum nxTraySounds : qint32 { nxTray_Alert = 101, nxTray_Email = 102, nxTray_Online = 103, nxTray_Type = 104 };
@@ -70,6 +83,33 @@ public:
     AlertCloseGlyph* closeGlyph(qint16 Index) const;
 
     QSize sizeHint() const override;
+
+    // A colour value made plain for drawing: a system colour comes from palette.
+    static quint32 plainColor(quint32 value, const QPalette& palette);
+
+    // The designer's view of the stored properties (nxTRAYALERTProperties.cpp).
+    QColor BackColor() const;
+    void setBackColor(const QColor& value);
+    QColor ForeColor() const;
+    void setForeColor(const QColor& value);
+    QFont Font() const { return m_properties.Font(); }
+    void setFont(const QFont& value) { m_properties.setFont(value); }
+    qint32 StartTransparency() const { return m_properties.StartTransparency(); }
+    void setStartTransparency(qint32 value);
+    qint32 EndTransparency() const { return m_properties.EndTransparency(); }
+    void setEndTransparency(qint32 value);
+    QByteArray DefaultIcon() const;
+    void setDefaultIcon(const QByteArray& value);
+    double GradientAdjustment() const { return m_properties.GradientAdjustment(); }
+    void setGradientAdjustment(double value) { m_properties.setGradientAdjustment(value); }
+    bool PlaySound() const { return m_properties.PlaySound(); }
+    void setPlaySound(bool value) { m_properties.setPlaySound(value); }
+    bool TextInset() const { return m_properties.TextInset(); }
+    void setTextInset(bool value) { m_properties.setTextInset(value); }
+    qint32 Speed() const { return m_properties.Speed(); }
+    void setSpeed(qint32 value) { m_properties.setSpeed(value); }
+    qint32 SoundList() const { return m_properties.SoundList(); }
+    void setSoundList(qint32 value) { m_properties.setSoundList(value); }
 
 Q_SIGNALS:
     void Click(const QString& AlertReturnValue, qint16 Index, bool TextClicked);
