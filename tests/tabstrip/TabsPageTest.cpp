@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "dialogs/gui/ScriptedDialogRunner.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -352,6 +354,32 @@ TEST(TabsPage, SelectionsItCannotEditLeaveTheFields)
     EXPECT_TRUE(p.site.writes.isEmpty());
     EXPECT_EQ(p.caption(2), QStringLiteral("Two"));
     EXPECT_EQ(p.control.NumberOfTabs(), 3);
+}
+
+TEST(TabsPage, PictureDialogAsksForPictureFiles)
+{
+    QTemporaryDir dir;
+    const QString bitmap = dir.filePath(QStringLiteral("red.bmp"));
+    ASSERT_TRUE(square(Qt::red).convertToFormat(QImage::Format_RGB32).save(bitmap));
+    ScriptedDialogRunner dialogs;
+    DialogRunner::setCurrent(&dialogs);
+    PageOnStrip p;
+
+    dialogs.answerCancel();
+    p.page.cmdOpenDlg->click();
+    dialogs.answerFile(bitmap);
+    p.page.cmdOpenDlg->click();
+    DialogRunner::setCurrent(nullptr);
+
+    ASSERT_EQ(dialogs.openRequests().size(), 2);
+    const DialogRunner::FileRequest& asked = dialogs.openRequests().first();
+    EXPECT_EQ(asked.title, QStringLiteral("Load Picture"));
+    EXPECT_EQ(asked.filters, (QList<DialogRunner::FileFilter>{{QStringLiteral("All Picture Files"),
+                                                              QStringLiteral("*.bmp;*.ico;*.gif")}}));
+    EXPECT_FALSE(asked.readOnlyShown);
+    EXPECT_EQ(asked.owner, qint64(p.page.window()->winId()));
+    ASSERT_NE(p.page.picture(), nullptr);
+    EXPECT_TRUE(p.page.isChanged());
 }
 
 TEST(TabsPage, PictureLoadedThroughTheChooserIsAppliedToTheTab)

@@ -4,10 +4,10 @@
 #include "controlhost/gui/PictureText.h"
 #include "core/AppError.h"
 #include "core/NumberText.h"
+#include "dialogs/gui/DialogRunner.h"
 #include "prompt/Prompt.h"
 #include "xpNotchTab.h"
 
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,10 +26,22 @@ constexpr int pictureSide = 48;
 // The longest file name the dialog hands back, its terminating character included.
 constexpr int fileNameBuffer = 260;
 
+// The open-file dialog of the page: "All Picture Files" only, the read-only
+// option hidden. The given default extension "*.*" names no extension, so
+// none is asked for (a name typed without one stays as typed).
 QString systemPictureChooser(QWidget* owner)
 {
-    const QString file = QFileDialog::getOpenFileName(owner, QStringLiteral("Load Picture"), QString(),
-                                                      QStringLiteral("All Picture Files (*.bmp *.ico *.gif)"));
+    DialogRunner::FileRequest request;
+    request.owner = owner ? qint64(owner->window()->winId()) : -1;
+    request.title = QStringLiteral("Load Picture");
+    request.filters = {{QStringLiteral("All Picture Files"), QStringLiteral("*.bmp;*.ico;*.gif")}};
+    request.filterIndex = 1;
+    request.readOnlyShown = false;
+    const DialogRunner::FileResult result = DialogRunner::current().openFile(request);
+    if (result.code != DialogRunner::Ok || result.fileNames.isEmpty()) {
+        return QString();
+    }
+    const QString file = result.fileNames.first();
     // A name the buffer cannot hold comes back as no choice.
     return file.size() < fileNameBuffer ? file : QString();
 }
