@@ -107,10 +107,20 @@ void Preview::build()
     setWindowTitle(caption());
     setFixedSize(twips(0, 0, 5925, 3495).size());
 
-    auto label = [this](const char* name, const QString& text, QRect where) {
+    // The positions are made for an 8-point font; a caption that needs more
+    // room than its place gets it to the right.
+    QFont pageFont = font();
+    pageFont.setPointSize(8);
+    setFont(pageFont);
+    auto fit = [](QWidget* w, QRect where) {
+        w->setGeometry(where);
+        w->resize(qMax(where.width(), w->sizeHint().width()), where.height());
+    };
+    auto label = [this, fit](const char* name, const QString& text, QRect where) {
         auto* l = new QLabel(text, this);
         l->setObjectName(QLatin1String(name));
-        l->setGeometry(where);
+        l->setTextFormat(Qt::PlainText);
+        fit(l, where);
         return l;
     };
     auto lineEdit = [this](const char* name, QRect where) {
@@ -146,12 +156,14 @@ void Preview::build()
     m_picFORE = swatch("picFORE", twips(3480, 480, 615, 255));
     m_chkPlaySound = new QCheckBox(QStringLiteral("PlaySound"), this);
     m_chkPlaySound->setObjectName(QStringLiteral("chkPlaySound"));
-    m_chkPlaySound->setGeometry(twips(4320, 120, 1125, 285));
+    fit(m_chkPlaySound, twips(4320, 120, 1125, 285));
     m_Label5 = label("Label5", QStringLiteral("Default icon:"), twips(120, 840, 1485, 240));
     m_imgICON = new ClickLabel(this);
     m_imgICON->setObjectName(QStringLiteral("imgICON"));
     m_imgICON->setGeometry(twips(1800, 840, 480, 480));
     m_imgICON->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A faint outline shows where to click while there is no icon.
+    m_imgICON->setFrameShape(QFrame::StyledPanel);
     m_imgICON->setCursor(Qt::PointingHandCursor);
     m_cmdLOADICON = button("cmdLOADICON", QStringLiteral("&Load Icon..."), twips(240, 1080, 1215, 375));
     m_cmdCLEAR = button("cmdCLEAR", QStringLiteral("&Clear Icon"), twips(240, 1560, 1215, 375));
