@@ -162,3 +162,69 @@ TEST(AlertTypeLibrary, DescriptionsCategoriesSoundsAndClasses)
     EXPECT_EQ(control[QLatin1String("propertyPages")].toArray(), QJsonArray{QStringLiteral("Preview")});
     EXPECT_EQ(control[QLatin1String("eventInterface")].toString(), QStringLiteral("__nxTRAYALERT"));
 }
+
+TEST(AlertTypeLibrary, DialogClassInterfaceAndConstants)
+{
+    const QJsonObject lib = typeLibrary();
+    const QJsonObject cdlg = named(lib[QLatin1String("interfaces")].toArray(), QStringLiteral("_CDLG"));
+    const std::map<QString, qint64> expected{
+        {QStringLiteral("VBGetOpenFileName"), 0x60030000},   {QStringLiteral("VBGetSaveFileName"), 0x60030001},
+        {QStringLiteral("VBGetFileTitle"), 0x60030002},      {QStringLiteral("VBChooseColor"), 0x60030003},
+        {QStringLiteral("CustomColor"), 0x68030004},         {QStringLiteral("VBChooseFont"), 0x60030005},
+        {QStringLiteral("VBPrintDlg"), 0x60030006},          {QStringLiteral("VBPageSetupDlg2"), 0x60030007},
+        {QStringLiteral("VBPageSetupDlg"), 0x60030008},      {QStringLiteral("DialogHook"), 0x60030009},
+        {QStringLiteral("APIReturn"), 0x6803000A},           {QStringLiteral("ExtendedError"), 0x6803000B},
+        {QStringLiteral("SelectedPrinterName"), 0x6803000C},
+    };
+    EXPECT_EQ(ids(cdlg), expected);
+    EXPECT_EQ(named(lib[QLatin1String("classes")].toArray(), QStringLiteral("CDLG"))[QLatin1String("defaultInterface")]
+                  .toString(),
+              QStringLiteral("_CDLG"));
+
+    const QJsonArray members = cdlg[QLatin1String("members")].toArray();
+    QStringList open;
+    for (const QJsonValue& a :
+         named(members, QStringLiteral("VBGetOpenFileName"))[QLatin1String("arguments")].toArray()) {
+        EXPECT_TRUE(a[QLatin1String("byRef")].toBool());
+        open.append(a[QLatin1String("optional")].toBool() ? QStringLiteral("%1=%2").arg(
+                        a[QLatin1String("name")].toString(), a[QLatin1String("default")].toVariant().toString())
+                                                          : a[QLatin1String("name")].toString());
+    }
+    EXPECT_EQ(open.join(QLatin1Char(',')),
+              QStringLiteral("Filename,FileTitle=,FileMustExist=true,MultiSelect=false,ReadOnly=false,"
+                             "HideReadOnly=false,Filter=All (*.*)| *.*,FilterIndex=1,InitDir=,DlgTitle=,DefaultExt=,"
+                             "Owner=-1,flags=0,Hook=false,EventSink="));
+    const QJsonArray hook = named(members, QStringLiteral("DialogHook"))[QLatin1String("arguments")].toArray();
+    ASSERT_EQ(hook.size(), 4);
+    EXPECT_FALSE(hook.at(3)[QLatin1String("byRef")].toBool());
+    EXPECT_EQ(named(members, QStringLiteral("CustomColor"))[QLatin1String("arguments")].toArray().size(), 1);
+    EXPECT_TRUE(named(members, QStringLiteral("ExtendedError"))[QLatin1String("readOnly")].toBool());
+    EXPECT_FALSE(named(members, QStringLiteral("SelectedPrinterName"))[QLatin1String("readOnly")].toBool());
+
+    const QJsonArray enums = lib[QLatin1String("enums")].toArray();
+    const auto value = [&enums](const char* enumName, const char* name) {
+        return named(named(enums, QLatin1String(enumName))[QLatin1String("values")].toArray(),
+                     QLatin1String(name))[QLatin1String("value")]
+            .toInteger(-99999);
+    };
+    const std::map<QString, qsizetype> counts{
+        {QStringLiteral("EOpenFile"), 22},         {QStringLiteral("EChooseColor"), 9},
+        {QStringLiteral("EChooseFont"), 28},       {QStringLiteral("EFontType"), 6},
+        {QStringLiteral("EPrintDialog"), 24},      {QStringLiteral("EPaperSize"), 42},
+        {QStringLiteral("EPrintQuality"), 4},      {QStringLiteral("EOrientation"), 2},
+        {QStringLiteral("EPageSetup"), 18},        {QStringLiteral("EPageSetupUnits"), 2},
+        {QStringLiteral("EDialogError"), 35},      {QStringLiteral("EPrintRange"), 3},
+        {QStringLiteral("EErrorCommonDialog"), 1},
+    };
+    for (const auto& [name, count] : counts) {
+        EXPECT_EQ(named(enums, name)[QLatin1String("values")].toArray().size(), count) << name.toStdString();
+    }
+    EXPECT_EQ(value("EOpenFile", "OFN_NOREADONLYRETURN"), 0x8000);
+    EXPECT_EQ(value("EFontType", "Simulated_FontType"), 0x8000);
+    EXPECT_EQ(value("EChooseColor", "CC_AnyColor"), 256);
+    EXPECT_EQ(value("EPaperSize", "epsLetter"), 1);
+    EXPECT_EQ(value("EPrintQuality", "epqHigh"), -4);
+    EXPECT_EQ(value("EPageSetupUnits", "epsuMillimeters"), 1);
+    EXPECT_EQ(value("EDialogError", "FNERR_INVALIDFILENAME"), 0x3002);
+    EXPECT_EQ(value("EErrorCommonDialog", "eeBaseCommonDialog"), 13450);
+}

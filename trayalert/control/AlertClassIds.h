@@ -2,7 +2,7 @@
 
 // The identifiers the library registers and its type library lists: the
 // library itself, the control class with its two interfaces, the property
-// page and the common dialog class, and their ProgIDs.
+// page and the common dialog class (with its interface), and their ProgIDs.
 namespace AlertClassIds
 {
 constexpr const char* LibraryName = "nxTRAYALRTCTL";
@@ -18,4 +18,5 @@ constexpr const char* PreviewProgId = "nxTRAYALRTCTL.Preview";
 
 constexpr const char* CDLG = "{FD8ECFFF-BD14-4DF7-877B-2F00E95BE010}";
 constexpr const char* CDLGProgId = "nxTRAYALRTCTL.CDLG";
+constexpr const char* CDLGInterface = "{8049EF8D-23C2-473C-884F-D72E75B44613}";
 } // namespace AlertClassIds

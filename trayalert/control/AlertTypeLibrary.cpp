@@ -2,6 +2,8 @@
 
 #include "AlertClassIds.h"
 #include "AlertInterface.h"
+#include "CdlgConstants.h"
+#include "CdlgInterface.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -46,6 +48,9 @@ QJsonObject memberJson(const Member& member)
     case Kind::Property:
         out.insert(QStringLiteral("kind"), QStringLiteral("property"));
         out.insert(QStringLiteral("type"), typeName(member.type));
+        if (!arguments.isEmpty()) {
+            out.insert(QStringLiteral("arguments"), arguments); // an indexed property
+        }
         out.insert(QStringLiteral("default"), jsonValue(member.defaultValue));
         if (!member.description.isEmpty()) {
             out.insert(QStringLiteral("description"), member.description);
@@ -68,6 +73,43 @@ QJsonArray membersJson(const QList<Member>& members)
     for (const Member& member : members) {
         out.append(memberJson(member));
     }
+    return out;
+}
+
+// The common dialog class's members; its read-only properties say so.
+QJsonArray cdlgMembersJson()
+{
+    QJsonArray out = membersJson(CdlgInterface::methods());
+    for (const Member& member : CdlgInterface::properties()) {
+        QJsonObject json = memberJson(member);
+        if (CdlgInterface::isReadOnly(member)) {
+            json.insert(QStringLiteral("readOnly"), true);
+        }
+        out.append(json);
+    }
+    return out;
+}
+
+QJsonObject enumJson(const char* name, QJsonArray values)
+{
+    return {{QStringLiteral("name"), QLatin1String(name)}, {QStringLiteral("values"), values}};
+}
+
+// The common-dialog constants, one enum each.
+QJsonArray cdlgEnumsJson()
+{
+    QJsonArray out;
+#define CDLG_ENUM_VALUE(name, value)                                                                                   \
+    values.append(                                                                                                     \
+        QJsonObject{{QStringLiteral("name"), QLatin1String(#name)}, {QStringLiteral("value"), qint32(value)}});
+#define CDLG_ENUM_JSON(enumName, list)                                                                                 \
+    {                                                                                                                  \
+        QJsonArray values;                                                                                             \
+        list(CDLG_ENUM_VALUE) out.append(enumJson(#enumName, values));                                                 \
+    }
+    CDLG_ENUMERATIONS(CDLG_ENUM_JSON)
+#undef CDLG_ENUM_JSON
+#undef CDLG_ENUM_VALUE
     return out;
 }
 
@@ -95,6 +137,10 @@ QByteArray json()
                     {QStringLiteral("id"), QLatin1String(AlertClassIds::EventInterface)},
                     {QStringLiteral("kind"), QStringLiteral("events")},
                     {QStringLiteral("members"), membersJson(events())}},
+        QJsonObject{{QStringLiteral("name"), QStringLiteral("_CDLG")},
+                    {QStringLiteral("id"), QLatin1String(AlertClassIds::CDLGInterface)},
+                    {QStringLiteral("kind"), QStringLiteral("dispatch")},
+                    {QStringLiteral("members"), cdlgMembersJson()}},
     };
 
     QJsonArray sounds;
@@ -102,18 +148,22 @@ QByteArray json()
                                       std::pair{"nxTray_Online", 103}, std::pair{"nxTray_Type", 104}}) {
         sounds.append(QJsonObject{{QStringLiteral("name"), QLatin1String(name)}, {QStringLiteral("value"), value}});
     }
-    const QJsonArray enums{
-        QJsonObject{{QStringLiteral("name"), QStringLiteral("nxTraySounds")}, {QStringLiteral("values"), sounds}}};
+    QJsonArray enums{enumJson("nxTraySounds", sounds)};
+    for (const QJsonValue& cdlgEnum : cdlgEnumsJson()) {
+        enums.append(cdlgEnum);
+    }
 
     QJsonObject control
         = classJson("nxTRAYALERT", AlertClassIds::nxTRAYALERT, AlertClassIds::nxTRAYALERTProgId, "control");
     control.insert(QStringLiteral("defaultInterface"), QStringLiteral("_nxTRAYALERT"));
     control.insert(QStringLiteral("eventInterface"), QStringLiteral("__nxTRAYALERT"));
     control.insert(QStringLiteral("propertyPages"), QJsonArray{QStringLiteral("Preview")});
+    QJsonObject dialogs = classJson("CDLG", AlertClassIds::CDLG, AlertClassIds::CDLGProgId, "class");
+    dialogs.insert(QStringLiteral("defaultInterface"), QStringLiteral("_CDLG"));
     const QJsonArray classes{
         control,
         classJson("Preview", AlertClassIds::Preview, AlertClassIds::PreviewProgId, "propertyPage"),
-        classJson("CDLG", AlertClassIds::CDLG, AlertClassIds::CDLGProgId, "class"),
+        dialogs,
     };
 
     const QJsonObject library{{QStringLiteral("name"), QLatin1String(AlertClassIds::LibraryName)},

@@ -5,11 +5,13 @@
 // The library's type library: what design tools and late-binding hosts learn
 // of its classes without creating one. JSON text (UTF-8) with
 //   "library"    name, identifier, version
-//   "enums"      nxTraySounds and its values
+//   "enums"      nxTraySounds and the common-dialog constants, with their values
 //   "interfaces" the control's default interface (methods and properties,
 //                each with its dispatch identifier, arguments, types, by-ref
 //                and optional defaults; properties with their description,
-//                category and default) and its event interface
+//                category and default), its event interface, and the dialog
+//                class's interface _CDLG (an indexed property lists its
+//                index arguments; read-only properties say "readOnly")
 //   "classes"    the control (with its interfaces and property pages), the
 //                property page Preview and the dialog class CDLG, each with
 //                its class identifier and ProgID

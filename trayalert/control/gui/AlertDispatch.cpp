@@ -5,94 +5,14 @@
 #include "AlertInterface.h"
 #include "AlertValue.h"
 #include "ControlError.h"
+#include "DispatchArguments.h"
 #include "nxTRAYALERT.h"
-
-#include <limits>
 
 namespace AlertDispatch
 {
 namespace
 {
-using AlertValue::Conversion;
-
-// A failed call: the result and its description.
-struct CallFailed {
-    qint32 code;
-    QString description;
-};
-
-void check(Conversion conversion)
-{
-    if (conversion == Conversion::TypeMismatch) {
-        throw CallFailed{ControlError::TypeMismatch, ControlError::standardDescription(ControlError::TypeMismatch)};
-    }
-    if (conversion == Conversion::Overflow) {
-        throw CallFailed{ControlError::Overflow, ControlError::standardDescription(ControlError::Overflow)};
-    }
-}
-
-qint64 whole(const QVariant& value, qint64 lowest, qint64 highest)
-{
-    qint64 out = 0;
-    check(AlertValue::toWhole(value, lowest, highest, out));
-    return out;
-}
-
-qint16 int16(const QVariant& value)
-{
-    return qint16(whole(value, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()));
-}
-
-qint32 int32(const QVariant& value)
-{
-    return qint32(whole(value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
-}
-
-quint8 uint8(const QVariant& value)
-{
-    return quint8(whole(value, 0, std::numeric_limits<quint8>::max()));
-}
-
-template <typename T> T converted(const QVariant& value, Conversion (*convert)(const QVariant&, T&))
-{
-    T out{};
-    check(convert(value, out));
-    return out;
-}
-
-QString text(const QVariant& value)
-{
-    return converted<QString>(value, AlertValue::toText);
-}
-
-// Gives a by-reference argument its new value, in the type the caller passed where it converts.
-void writeBack(QVariant& argument, QVariant value)
-{
-    if (argument.isValid() && argument.metaType() != value.metaType() && value.canConvert(argument.metaType())) {
-        value.convert(argument.metaType());
-    }
-    argument = value;
-}
-
-// The argument at index, or the member's default for an optional argument left off.
-QVariant argument(const QVariantList& args, const AlertInterface::Member& member, qsizetype index)
-{
-    const AlertInterface::Argument& declared = member.arguments.at(index);
-    if (index < args.size() && (args.at(index).isValid() || !declared.optional)) {
-        return args.at(index);
-    }
-    return declared.defaultValue;
-}
-
-void checkCount(qsizetype given, qsizetype required, qsizetype most)
-{
-    if (given < required) {
-        throw CallFailed{ControlResult::DISP_E_PARAMNOTOPTIONAL, QStringLiteral("Argument not optional.")};
-    }
-    if (given > most) {
-        throw CallFailed{ControlResult::DISP_E_BADPARAMCOUNT, QStringLiteral("Invalid number of parameters.")};
-    }
-}
+using namespace DispatchArguments;
 
 QVariant getProperty(nxTRAYALERT& control, qint32 id)
 {
@@ -243,9 +163,7 @@ qint32 invoke(nxTRAYALERT& control, qint32 dispId, ControlObject::Call call, QVa
     try {
         const AlertInterface::Member* member = AlertInterface::find(dispId);
         if (!member || (member->kind == AlertInterface::Kind::Method && call != ControlObject::Call::Method)) {
-            throw CallFailed{ControlResult::DISP_E_MEMBERNOTFOUND,
-                             QStringLiteral("Member not found: dispatch identifier 0x%1.")
-                                 .arg(quint32(dispId), 8, 16, QLatin1Char('0'))};
+            throw memberNotFound(dispId);
         }
         if (member->kind == AlertInterface::Kind::Method) {
             checkCount(args.size(), AlertInterface::requiredArguments(*member), member->arguments.size());

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "AlertInterface.h"
+#include "AlertValue.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+// The argument handling the library's late-bound members share: conversions
+// that fail as the control's language fails them (error 13 "Type mismatch",
+// error 6 "Overflow"), optional arguments with their defaults, argument
+// counts, and by-reference write-back.
+namespace DispatchArguments
+{
+
+// A failed call: the result and its description.
+struct CallFailed {
+    qint32 code;
+    QString description;
+};
+
+// Throws CallFailed for a failed conversion.
+void check(AlertValue::Conversion conversion);
+
+qint64 whole(const QVariant& value, qint64 lowest, qint64 highest);
+qint16 int16(const QVariant& value);
+qint32 int32(const QVariant& value);
+quint8 uint8(const QVariant& value);
+QString text(const QVariant& value);
+
+template <typename T> T converted(const QVariant& value, AlertValue::Conversion (*convert)(const QVariant&, T&))
+{
+    T out{};
+    check(convert(value, out));
+    return out;
+}
+
+// Gives a by-reference argument its new value, in the type the caller passed where it converts.
+void writeBack(QVariant& argument, QVariant value);
+// The argument at index, or the member's default for an optional argument left off.
+QVariant argument(const QVariantList& args, const AlertInterface::Member& member, qsizetype index);
+// Throws CallFailed unless required <= given <= most.
+void checkCount(qsizetype given, qsizetype required, qsizetype most);
+// The CallFailed of an unknown member (or of a call the member does not take).
+CallFailed memberNotFound(qint32 dispId);
+
+} // namespace DispatchArguments
