@@ -8,11 +8,10 @@
 #include <memory>
 
 TrayAlertInterface::TrayAlertInterface(std::shared_ptr<AlertLibrary> library, QObject* parent)
-    : PagedWidgetInterface(QStringLiteral("nxTRAYALERT"), QStringLiteral("Preview..."),
-                           [library](QWidget* pageParent, QString& error) {
-                               return library->createPreviewPage(pageParent, error);
-                           },
-                           parent)
+    : PagedWidgetInterface(
+        QStringLiteral("nxTRAYALERT"), QStringLiteral("Preview..."),
+        [library](QWidget* pageParent, QString& error) { return library->createPreviewPage(pageParent, error); },
+        parent)
     , m_library(std::move(library))
 {
 }

@@ -8,9 +8,9 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtDesigner/QDesignerComponents>
-#include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface>
 #include <QtDesigner/QDesignerFormEditorInterface>
 #include <QtDesigner/QDesignerIntegration>
+#include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface>
 
 namespace DesignerPlugin
 {
@@ -23,11 +23,12 @@ QTemporaryDir& prefix()
         const QDir root(folder.path());
         root.mkpath(QStringLiteral("plugins/designer"));
         root.mkpath(QStringLiteral("bin"));
-        const QString builtPlugin = QDir(QStringLiteral(BIDLARK_DESIGNER_PLUGINS)).filePath(QStringLiteral("libbidlarkwidgets.so"));
+        const QString builtPlugin
+            = QDir(QStringLiteral(BIDLARK_DESIGNER_PLUGINS)).filePath(QStringLiteral("libbidlarkwidgets.so"));
         bool copied = QFile::copy(builtPlugin, root.filePath(QStringLiteral("plugins/designer/libbidlarkwidgets.so")));
         copied = QFile::copy(QStringLiteral(BIDLARK_ALERT_LIBRARY_FILE),
                              root.filePath(QStringLiteral("bin/libnxTRAYALRTCTL.so")))
-                 && copied;
+            && copied;
         // Designer and form loaders look for plugins in <library path>/designer.
         QCoreApplication::addLibraryPath(root.filePath(QStringLiteral("plugins")));
         return copied;

@@ -66,10 +66,7 @@ protected:
         }
     }
 
-    QWidget* widget(const char* name) const
-    {
-        return form->mainContainer()->findChild<QWidget*>(QLatin1String(name));
-    }
+    QWidget* widget(const char* name) const { return form->mainContainer()->findChild<QWidget*>(QLatin1String(name)); }
 
     QDesignerTaskMenuExtension* taskMenu(QWidget* widget) const
     {
@@ -197,10 +194,12 @@ TEST_F(DesignedForm, AddedTabsAreWrittenByOk)
     QTest::mouseClick(button(page, QDialogButtonBox::Ok), Qt::LeftButton);
 
     EXPECT_FALSE(page->isVisible());
-    EXPECT_EQ(tabs->property("TabCaptions").toStringList(), (QStringList{QStringLiteral("Tab1"), QStringLiteral("Second")}));
+    EXPECT_EQ(tabs->property("TabCaptions").toStringList(),
+              (QStringList{QStringLiteral("Tab1"), QStringLiteral("Second")}));
     EXPECT_EQ(history->count(), steps + 2);
     history->undo();
-    EXPECT_EQ(tabs->property("TabCaptions").toStringList(), (QStringList{QStringLiteral("Tab1"), QStringLiteral("Tab2")}));
+    EXPECT_EQ(tabs->property("TabCaptions").toStringList(),
+              (QStringList{QStringLiteral("Tab1"), QStringLiteral("Tab2")}));
     history->undo();
     EXPECT_EQ(tabs->property("NumberOfTabs"), 1);
 }

@@ -113,7 +113,8 @@ TEST(DesignerPlugin, TheAlertLibraryCanBeNamedInTheEnvironment)
 {
     QTemporaryDir elsewhere;
     const QString library = elsewhere.filePath(QStringLiteral("alerts.so"));
-    ASSERT_TRUE(QFile::copy(QDir(DesignerPlugin::binFolder()).filePath(QStringLiteral("libnxTRAYALRTCTL.so")), library));
+    ASSERT_TRUE(
+        QFile::copy(QDir(DesignerPlugin::binFolder()).filePath(QStringLiteral("libnxTRAYALRTCTL.so")), library));
     QDesignerCustomWidgetInterface* alerts = DesignerPlugin::widget(QStringLiteral("nxTRAYALERT"));
     ASSERT_TRUE(alerts);
 
