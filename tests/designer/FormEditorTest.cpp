@@ -299,16 +299,23 @@ TEST_F(DesignedForm, SavedFormsLoadWithTheSameValues)
     QWidget* alert = widget("alert");
     QDialog* page = openPage(tabs, QStringLiteral("Edit Tabs..."));
     ASSERT_TRUE(page);
-    QTest::mouseClick(field<QAbstractButton>(page, "cmdAddTab"), Qt::LeftButton);
-    type(field<QLineEdit>(page, "txt0"), QStringLiteral("Second"));
-    type(field<QLineEdit>(page, "txt1"), QStringLiteral("88"));
+    auto* add = field<QAbstractButton>(page, "cmdAddTab");
+    auto* caption = field<QLineEdit>(page, "txt0");
+    auto* width = field<QLineEdit>(page, "txt1");
+    ASSERT_TRUE(add && caption && width);
+    QTest::mouseClick(add, Qt::LeftButton);
+    type(caption, QStringLiteral("Second"));
+    type(width, QStringLiteral("88"));
     QTest::mouseClick(button(page, QDialogButtonBox::Ok), Qt::LeftButton);
     ASSERT_EQ(tabs->property("NumberOfTabs"), 2);
 
     page = openPage(alert, QStringLiteral("Preview..."));
     ASSERT_TRUE(page);
-    type(field<QLineEdit>(page, "txtSpeed"), QStringLiteral("12"));
-    type(field<QLineEdit>(page, "txtGradientAdjustment"), QStringLiteral("2.25"));
+    auto* speed = field<QLineEdit>(page, "txtSpeed");
+    auto* gradient = field<QLineEdit>(page, "txtGradientAdjustment");
+    ASSERT_TRUE(speed && gradient);
+    type(speed, QStringLiteral("12"));
+    type(gradient, QStringLiteral("2.25"));
     QTest::mouseClick(button(page, QDialogButtonBox::Ok), Qt::LeftButton);
     ASSERT_EQ(alert->property("Speed"), 12);
 
