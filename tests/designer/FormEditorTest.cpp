@@ -235,6 +235,20 @@ TEST_F(DesignedForm, AWidthThatIsNoNumberIsReportedAndTheDialogStays)
     EXPECT_EQ(prompt.asked().size(), 1);
 }
 
+// With both tab strips selected, the page opened from the second one edits that one.
+TEST_F(DesignedForm, ThePageEditsTheWidgetWhoseMenuWasUsed)
+{
+    select({"tabs", "moreTabs"});
+    QDialog* page = openPage(widget("moreTabs"), QStringLiteral("Edit Tabs..."));
+    ASSERT_TRUE(page);
+    auto* caption = field<QLineEdit>(page, "txt0");
+    ASSERT_TRUE(caption);
+    type(caption, QStringLiteral("Lower"));
+    QTest::mouseClick(button(page, QDialogButtonBox::Ok), Qt::LeftButton);
+    EXPECT_EQ(widget("moreTabs")->property("TabCaptions").toStringList(), QStringList{QStringLiteral("Lower")});
+    EXPECT_EQ(widget("tabs")->property("TabCaptions").toStringList(), QStringList{QStringLiteral("Tab1")});
+}
+
 TEST_F(DesignedForm, CancelWritesNothing)
 {
     QWidget* tabs = widget("tabs");
