@@ -123,6 +123,15 @@ Reading readNumber(Scanner& s)
     r.value = negative ? -value : value;
     return r;
 }
+
+double numberOrMismatch(QStringView text)
+{
+    const auto value = NumberText::parseNumber(text);
+    if (!value) {
+        throw AppError(13, QStringLiteral("Type mismatch"));
+    }
+    return *value;
+}
 } // namespace
 
 std::optional<double> NumberText::parseNumber(QStringView text)
@@ -172,9 +181,19 @@ qint16 NumberText::toInt16(double value)
 
 qint16 NumberText::toInt16(QStringView text)
 {
-    const auto value = parseNumber(text);
-    if (!value) {
-        throw AppError(13, QStringLiteral("Type mismatch"));
+    return toInt16(numberOrMismatch(text));
+}
+
+qint32 NumberText::toInt32(double value)
+{
+    const double rounded = roundHalfEven(value);
+    if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) {
+        throw AppError(6, QStringLiteral("Overflow"));
     }
-    return toInt16(*value);
+    return qint32(rounded);
+}
+
+qint32 NumberText::toInt32(QStringView text)
+{
+    return toInt32(numberOrMismatch(text));
 }

@@ -4,10 +4,10 @@
 
 #include <optional>
 
-// Numbers read from text and narrowed to 16 bits by the classic rules that the
-// stored data and the error numbers of the program follow: a text that is not
-// a number is error 13 "Type mismatch", a value outside the 16-bit range is
-// error 6 "Overflow", and halves round to the even number.
+// Numbers read from text and narrowed to 16 or 32 bits by the classic rules
+// that the stored data and the error numbers of the program follow: a text
+// that is not a number is error 13 "Type mismatch", a value outside the
+// target range is error 6 "Overflow", and halves round to the even number.
 namespace NumberText
 {
 
@@ -31,5 +31,10 @@ qint16 toInt16(double value);
 // parseNumber(text) rounded to 16 bits; raises error 13 "Type mismatch" when
 // the text is not a number and error 6 "Overflow" when it is out of range.
 qint16 toInt16(QStringView text);
+
+// value rounded half to even; raises error 6 "Overflow" outside 32 bits.
+qint32 toInt32(double value);
+// parseNumber(text) rounded to 32 bits; errors as toInt16(text).
+qint32 toInt32(QStringView text);
 
 } // namespace NumberText

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 TEST(NumberText, WholeTextMustBeANumber)
 {
@@ -72,4 +73,27 @@ TEST(NumberText, SixteenBitConversionRaisesTypeMismatchAndOverflow)
     }
     EXPECT_EQ(NumberText::toInt16(-32768.5), -32768);
     EXPECT_THROW(NumberText::toInt16(std::nan("")), AppError);
+}
+
+TEST(NumberText, ThirtyTwoBitConversionRaisesTypeMismatchAndOverflow)
+{
+    EXPECT_EQ(NumberText::toInt32(QStringLiteral("2147483647")), 2147483647);
+    EXPECT_EQ(NumberText::toInt32(QStringLiteral("-2147483648")), std::numeric_limits<qint32>::min());
+    EXPECT_EQ(NumberText::toInt32(QStringLiteral(" 40000 ")), 40000);
+    EXPECT_EQ(NumberText::toInt32(QStringLiteral("60.5")), 60);
+    EXPECT_EQ(NumberText::toInt32(QStringLiteral("61.5")), 62);
+    const struct {
+        const char* text;
+        int number;
+    } failures[] = {{"2147483648", 6}, {"-2147483649", 6}, {"2147483647.5", 6}, {"9e999", 6}, {"60px", 13}, {"", 13}};
+    for (const auto& f : failures) {
+        try {
+            NumberText::toInt32(QString::fromLatin1(f.text));
+            ADD_FAILURE() << f.text << " converted";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), f.number) << f.text;
+            EXPECT_EQ(e.description(), f.number == 6 ? "Overflow" : "Type mismatch");
+        }
+    }
+    EXPECT_THROW(NumberText::toInt32(std::nan("")), AppError);
 }

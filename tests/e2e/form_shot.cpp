@@ -4,15 +4,21 @@
 //   form-shot AppointmentWindow OUT.png a reminder as the capture shows it before saving
 //   form-shot AlertPop OUT.png FOLDER   the main window's alert (FOLDER holds the alert library),
 //                                       as the lower right quarter of the screen
+//   form-shot TabsPage OUT.png          the tab strip's "Tabs" property page on a three-tab strip, tab 2 shown
 #include "capture/gui/AppointmentWindow.h"
 #include "core/ProgramFolder.h"
 #include "core/gui/frmBidlark.h"
 #include "core/gui/frmEbay.h"
+#include "tabstrip/gui/ImagePicture.h"
+#include "tabstrip/gui/TabsPage.h"
+#include "tabstrip/gui/xpNotchTab.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <cstdio>
@@ -22,7 +28,7 @@ namespace
 int usage()
 {
     std::fprintf(stderr, "usage: form-shot frmEbay OUT.png | form-shot AppointmentWindow OUT.png\n"
-                         "       form-shot AlertPop OUT.png FOLDER\n");
+                         "       form-shot AlertPop OUT.png FOLDER | form-shot TabsPage OUT.png\n");
     return 2;
 }
 
@@ -84,6 +90,33 @@ int alertPop(QApplication& app, const QString& out, const QString& folder)
     app.exec();
     return status;
 }
+
+// A 16-pixel picture for the strip's second tab: a blue disc.
+QImage discPicture()
+{
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(40, 90, 200));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRectF(1, 1, 14, 14));
+    return image;
+}
+
+int tabsPage(QApplication& app, const QString& out)
+{
+    xpNotchTab strip;
+    strip.setTabCaptions({QStringLiteral("General"), QStringLiteral("Hot Key"), QStringLiteral("About")});
+    strip.setTabWidths({QStringLiteral("60"), QStringLiteral("72"), QStringLiteral("56")});
+    strip.model().setTabPicture(2, ImagePicture::create(discPicture()));
+    strip.setSelectedTab(2);
+    TabsPage page;
+    page.setWindowTitle(page.caption());
+    page.selectionChanged({&strip});
+    page.hsb->setValue(2);
+    return shotOf(app, page, out);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -95,5 +128,7 @@ int main(int argc, char** argv)
         return appointmentWindow(app, QString::fromLocal8Bit(argv[2]));
     if (argc == 4 && qstrcmp(argv[1], "AlertPop") == 0)
         return alertPop(app, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc == 3 && qstrcmp(argv[1], "TabsPage") == 0)
+        return tabsPage(app, QString::fromLocal8Bit(argv[2]));
     return usage();
 }

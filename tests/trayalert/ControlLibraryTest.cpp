@@ -11,6 +11,10 @@
 
 #include <QFile>
 
+#include "controlhost/PropertyPage.h"
+
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -133,8 +137,19 @@ TEST(ControlLibrary, TheBuiltLibraryRegistersServesAndUnloads)
     QByteArray json;
     ASSERT_EQ(host.typeLibrary(kProgId, json), S_OK);
     EXPECT_EQ(json, AlertTypeLibrary::json());
-    ClassObject* page = nullptr;
-    EXPECT_EQ(host.getClassObject(QStringLiteral("nxTRAYALRTCTL.Preview"), &page), CLASS_E_CLASSNOTAVAILABLE);
+    // The property page: a widget with the page side, and ExecuteLink by its identifier.
+    ControlObject* page = nullptr;
+    ASSERT_EQ(host.createInstance(QStringLiteral("nxTRAYALRTCTL.Preview"), nullptr, nullptr, &page), S_OK)
+        << host.errorString().toStdString();
+    ASSERT_TRUE(page->propertyPage());
+    EXPECT_EQ(page->propertyPage()->caption(), QStringLiteral("Preview"));
+    EXPECT_EQ(static_cast<QObject*>(page->propertyPage()->widget()), page->qobject());
+    QVariantList link{QString()};
+    EXPECT_EQ(page->invoke(0x60030001, ControlObject::Call::Method, link, result, error), S_OK);
+    QVariantList none;
+    EXPECT_EQ(page->invoke(0x60030001, ControlObject::Call::Method, none, result, error), DISP_E_PARAMNOTOPTIONAL);
+    EXPECT_EQ(page->invoke(0x60030002, ControlObject::Call::Method, link, result, error), DISP_E_MEMBERNOTFOUND);
+    delete page->qobject();
 
     // The library stays while a control lives.
     EXPECT_EQ(canUnloadNow(), S_FALSE);

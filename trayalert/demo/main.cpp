@@ -3,12 +3,15 @@
 // library found there first when the class is not known yet), places it on
 // a window, opens the alerts named on its command line one after the other
 // and prints every event it receives, one line each, until every alert has
-// closed.
+// closed. With --page it shows the control's property page "Preview" for
+// the control instead.
 #include "EventPrinter.h"
 #include "controlhost/ControlLibrary.h"
 #include "controlhost/ControlObject.h"
+#include "controlhost/PropertyPage.h"
 #include "registry/HiveFileRegistry.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -73,7 +76,11 @@ int main(int argc, char* argv[])
                             QStringLiteral("file"));
     QCommandLineOption exitAfter(QStringLiteral("exit-after"), QStringLiteral("End after this many ms."),
                                  QStringLiteral("ms"));
-    parser.addOptions({delay, speed, gradient, backColor, sound, silent, inset, noClose, pictureFile, exitAfter});
+    QCommandLineOption page(QStringLiteral("page"), QStringLiteral("Show the control's property page instead."));
+    QCommandLineOption pressPreview(QStringLiteral("press-preview"),
+                                    QStringLiteral("With --page: press the page's Preview button once it shows."));
+    parser.addOptions({delay, speed, gradient, backColor, sound, silent, inset, noClose, pictureFile, exitAfter, page,
+                       pressPreview});
     parser.process(app);
     QStringList captions = parser.positionalArguments();
     if (captions.isEmpty())
@@ -114,8 +121,39 @@ int main(int argc, char* argv[])
     if (parser.isSet(inset) && put(control, TextInsetId, true))
         return 4;
 
-    // The events, connected by name.
     QObject* object = control->qobject();
+    if (parser.isSet(page)) {
+        ControlObject* pageObject = nullptr;
+        if (const qint32 failed = libraries.createInstance(QStringLiteral("nxTRAYALRTCTL.Preview"), nullptr, nullptr,
+                                                           &pageObject)) {
+            print(QStringLiteral("cannot create the property page: %1").arg(libraries.errorString()));
+            return failed == 0 ? 2 : 3;
+        }
+        PropertyPage* propertyPage = pageObject->propertyPage();
+        propertyPage->selectionChanged({object});
+        QWidget* pageWindow = propertyPage->widget();
+        pageWindow->setWindowTitle(propertyPage->caption());
+        pageWindow->move(40, 40);
+        pageWindow->show();
+        print(QStringLiteral("page shown"));
+        if (parser.isSet(pressPreview)) {
+            QTimer::singleShot(300, pageWindow, [pageWindow] {
+                if (auto* button = pageWindow->findChild<QAbstractButton*>(QStringLiteral("cmdPREVIEW"))) {
+                    button->click();
+                    print(QStringLiteral("preview opened"));
+                }
+            });
+        }
+        if (parser.isSet(exitAfter))
+            QTimer::singleShot(parser.value(exitAfter).toInt(), &app, &QCoreApplication::quit);
+        const int code = app.exec();
+        delete pageWindow;
+        delete object;
+        libraries.freeUnusedLibraries();
+        return code;
+    }
+
+    // The events, connected by name.
     EventPrinter printer(out());
     const struct {
         const char* signal;

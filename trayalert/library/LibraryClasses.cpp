@@ -2,6 +2,7 @@
 
 #include "AlertClassIds.h"
 #include "CDLGClass.h"
+#include "PreviewClass.h"
 #include "nxTRAYALERTClass.h"
 
 namespace LibraryClasses
@@ -18,7 +19,7 @@ const QList<Entry>& all()
 {
     static const QList<Entry> classes{
         entry(AlertClassIds::nxTRAYALERT, "nxTRAYALERT", AlertClassIds::nxTRAYALERTProgId, &nxTRAYALERTClass::instance),
-        entry(AlertClassIds::Preview, "Preview", AlertClassIds::PreviewProgId, nullptr),
+        entry(AlertClassIds::Preview, "Preview", AlertClassIds::PreviewProgId, &PreviewClass::instance),
         entry(AlertClassIds::CDLG, "CDLG", AlertClassIds::CDLGProgId, &CDLGClass::instance),
     };
     return classes;
