@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QUiLoader>
@@ -58,13 +59,7 @@ protected:
         Prompt::setCurrent(&prompt);
     }
 
-    void TearDown() override
-    {
-        Prompt::setCurrent(nullptr);
-        if (QDialog* open = dialog()) {
-            delete open;
-        }
-    }
+    void TearDown() override { Prompt::setCurrent(nullptr); }
 
     QWidget* widget(const char* name) const { return form->mainContainer()->findChild<QWidget*>(QLatin1String(name)); }
 
@@ -94,7 +89,16 @@ protected:
         return opened;
     }
 
-    QDialog* dialog() const { return form->findChild<QDialog*>(QStringLiteral("PageDialog")); }
+    // The page dialog now open (a closed one may wait for its deferred deletion).
+    QDialog* dialog() const
+    {
+        for (QDialog* each : form->findChildren<QDialog*>(QStringLiteral("PageDialog"))) {
+            if (each->isVisible()) {
+                return each;
+            }
+        }
+        return nullptr;
+    }
 
     static QPushButton* button(QDialog* dialog, QDialogButtonBox::StandardButton which)
     {
@@ -258,8 +262,11 @@ TEST_F(DesignedForm, CancelWritesNothing)
     ASSERT_TRUE(caption);
     type(caption, QStringLiteral("Gone"));
     const int steps = form->commandHistory()->count();
+    QPointer<QDialog> closed = page;
     QTest::mouseClick(button(page, QDialogButtonBox::Cancel), Qt::LeftButton);
     EXPECT_FALSE(page->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
     EXPECT_EQ(tabs->property("TabCaptions").toStringList(), QStringList{QStringLiteral("Tab1")});
     EXPECT_EQ(form->commandHistory()->count(), steps);
 }
