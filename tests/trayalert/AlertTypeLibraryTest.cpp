@@ -161,6 +161,16 @@ TEST(AlertTypeLibrary, DescriptionsCategoriesSoundsAndClasses)
     const QJsonObject control = named(classes, QStringLiteral("nxTRAYALERT"));
     EXPECT_EQ(control[QLatin1String("propertyPages")].toArray(), QJsonArray{QStringLiteral("Preview")});
     EXPECT_EQ(control[QLatin1String("eventInterface")].toString(), QStringLiteral("__nxTRAYALERT"));
+
+    // The page's one method, its link by reference.
+    EXPECT_EQ(named(classes, QStringLiteral("Preview"))[QLatin1String("defaultInterface")].toString(),
+              QStringLiteral("_Preview"));
+    const QJsonArray pageMembers
+        = named(lib[QLatin1String("interfaces")].toArray(), QStringLiteral("_Preview"))[QLatin1String("members")].toArray();
+    ASSERT_EQ(pageMembers.size(), 1);
+    EXPECT_EQ(pageMembers[0][QLatin1String("name")].toString(), QStringLiteral("ExecuteLink"));
+    EXPECT_EQ(pageMembers[0][QLatin1String("id")].toInteger(), 0x60030001);
+    EXPECT_EQ(pageMembers[0][QLatin1String("arguments")][0][QLatin1String("byRef")].toBool(), true);
 }
 
 TEST(AlertTypeLibrary, DialogClassInterfaceAndConstants)

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -18,25 +19,58 @@
 namespace
 {
 // Acts on the modal dialog of type Dialog once it is shown (the runner's exec
-// blocks until then), and accepts it. A dialog that never shows fails the test;
-// a dialog of another type is rejected so the test does not hang.
+// blocks until then), and accepts it. Watches until the dialog has gone, so
+// nothing can leave the test waiting: a dialog that never shows, another
+// dialog (a message box the accepted dialog put up), or a dialog that stays
+// after accept() fails the test and is closed.
 template <typename Dialog> void whenShown(std::function<void(Dialog&)> act)
 {
+    struct State {
+        int tries = 0;
+        bool acted = false;
+        QPointer<QDialog> dialog;
+    };
     auto* poll = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, tries, act] {
+    auto state = std::make_shared<State>();
+    QObject::connect(poll, &QTimer::timeout, [poll, state, act] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (auto* dialog = qobject_cast<Dialog*>(modal)) {
-            poll->deleteLater();
-            act(*dialog);
-            static_cast<QDialog*>(dialog)->accept(); // QFileDialog makes accept() protected
-        } else if (auto* other = qobject_cast<QDialog*>(modal)) {
-            poll->deleteLater();
-            ADD_FAILURE() << "another dialog: " << other->metaObject()->className();
+        ++state->tries;
+        if (!state->acted) {
+            if (auto* dialog = qobject_cast<Dialog*>(modal)) {
+                state->acted = true;
+                state->dialog = dialog;
+                act(*dialog);
+                static_cast<QDialog*>(dialog)->accept(); // QFileDialog makes accept() protected
+                return;
+            }
+        }
+        if (state->acted && (!state->dialog || !state->dialog->isVisible())) {
+            poll->deleteLater(); // the dialog has gone: later dialogs belong to others
+            return;
+        }
+        auto* other = qobject_cast<QDialog*>(modal);
+        if (other && other == state->dialog) {
+            // A file dialog may still be reading its folder and refuse the
+            // first accept: press again, as a user would.
+            if (state->tries > 250) {
+                ADD_FAILURE() << "the dialog stayed after it was accepted";
+                other->reject();
+            } else {
+                other->accept();
+            }
+            return;
+        }
+        if (other) {
+            ADD_FAILURE() << "another dialog: " << other->metaObject()->className() << " "
+                          << other->windowTitle().toStdString();
             other->reject();
-        } else if (++*tries > 250) {
+            return;
+        }
+        if (state->acted || state->tries > 250) {
+            if (!state->acted) {
+                ADD_FAILURE() << "no dialog was shown";
+            }
             poll->deleteLater();
-            ADD_FAILURE() << "no dialog was shown";
         }
     });
     poll->start(20);

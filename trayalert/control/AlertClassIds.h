@@ -15,6 +15,7 @@ constexpr const char* EventInterface = "{E6CF83D4-7434-407F-B298-16B427EB410A}";
 
 constexpr const char* Preview = "{F9C13F76-6417-40B9-B15B-766D760D1A2E}";
 constexpr const char* PreviewProgId = "nxTRAYALRTCTL.Preview";
+constexpr const char* PreviewInterface = "{90642C8A-800A-4882-AD98-F0E27E3DF835}";
 
 constexpr const char* CDLG = "{FD8ECFFF-BD14-4DF7-877B-2F00E95BE010}";
 constexpr const char* CDLGProgId = "nxTRAYALRTCTL.CDLG";

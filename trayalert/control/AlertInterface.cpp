@@ -145,9 +145,9 @@ const QList<Member>& events()
     return members;
 }
 
-const Member* find(qint32 id)
+const Member* findIn(qint32 id, std::initializer_list<const QList<Member>*> lists)
 {
-    for (const QList<Member>* list : {&methods(), &properties()}) {
+    for (const QList<Member>* list : lists) {
         for (const Member& member : *list) {
             if (member.id == id) {
                 return &member;
@@ -155,6 +155,11 @@ const Member* find(qint32 id)
         }
     }
     return nullptr;
+}
+
+const Member* find(qint32 id)
+{
+    return findIn(id, {&methods(), &properties()});
 }
 
 qsizetype requiredArguments(const Member& member)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <initializer_list>
+
 // The members of the tray alert control as late-bound callers and design
 // tools see them: methods and properties of its default interface, events of
 // its event interface, with their dispatch identifiers, argument names and
@@ -57,6 +59,8 @@ const QList<Member>& properties();
 const QList<Member>& events();
 // The method or property with dispatch identifier id, or null.
 const Member* find(qint32 id);
+// The member with dispatch identifier id in any of lists, or null.
+const Member* findIn(qint32 id, std::initializer_list<const QList<Member>*> lists);
 // The number of arguments a caller must give.
 qsizetype requiredArguments(const Member& member);
 

@@ -113,6 +113,22 @@ QJsonArray cdlgEnumsJson()
     return out;
 }
 
+// The property page's one public method: opens LINK with the desktop's default program.
+Member previewExecuteLink()
+{
+    Member member;
+    member.name = QStringLiteral("ExecuteLink");
+    member.id = 0x60030001;
+    member.kind = Kind::Method;
+    member.type = Type::Void;
+    Argument link;
+    link.name = QStringLiteral("LINK");
+    link.type = Type::String;
+    link.byRef = true;
+    member.arguments.append(link);
+    return member;
+}
+
 QJsonObject classJson(const char* name, const char* id, const char* progId, const char* kind)
 {
     return {{QStringLiteral("name"), QLatin1String(name)},
@@ -137,6 +153,10 @@ QByteArray json()
                     {QStringLiteral("id"), QLatin1String(AlertClassIds::EventInterface)},
                     {QStringLiteral("kind"), QStringLiteral("events")},
                     {QStringLiteral("members"), membersJson(events())}},
+        QJsonObject{{QStringLiteral("name"), QStringLiteral("_Preview")},
+                    {QStringLiteral("id"), QLatin1String(AlertClassIds::PreviewInterface)},
+                    {QStringLiteral("kind"), QStringLiteral("dispatch")},
+                    {QStringLiteral("members"), QJsonArray{memberJson(previewExecuteLink())}}},
         QJsonObject{{QStringLiteral("name"), QStringLiteral("_CDLG")},
                     {QStringLiteral("id"), QLatin1String(AlertClassIds::CDLGInterface)},
                     {QStringLiteral("kind"), QStringLiteral("dispatch")},
@@ -160,9 +180,11 @@ QByteArray json()
     control.insert(QStringLiteral("propertyPages"), QJsonArray{QStringLiteral("Preview")});
     QJsonObject dialogs = classJson("CDLG", AlertClassIds::CDLG, AlertClassIds::CDLGProgId, "class");
     dialogs.insert(QStringLiteral("defaultInterface"), QStringLiteral("_CDLG"));
+    QJsonObject page = classJson("Preview", AlertClassIds::Preview, AlertClassIds::PreviewProgId, "propertyPage");
+    page.insert(QStringLiteral("defaultInterface"), QStringLiteral("_Preview"));
     const QJsonArray classes{
         control,
-        classJson("Preview", AlertClassIds::Preview, AlertClassIds::PreviewProgId, "propertyPage"),
+        page,
         dialogs,
     };
 

@@ -121,14 +121,7 @@ const QList<Member>& properties()
 
 const Member* find(qint32 id)
 {
-    for (const QList<Member>* list : {&methods(), &properties()}) {
-        for (const Member& member : *list) {
-            if (member.id == id) {
-                return &member;
-            }
-        }
-    }
-    return nullptr;
+    return AlertInterface::findIn(id, {&methods(), &properties()});
 }
 
 bool isReadOnly(const Member& member)
