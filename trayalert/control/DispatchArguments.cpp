@@ -79,4 +79,29 @@ CallFailed memberNotFound(qint32 dispId)
         QStringLiteral("Member not found: dispatch identifier 0x%1.").arg(quint32(dispId), 8, 16, QLatin1Char('0'))};
 }
 
+qint32 invoke(const AlertInterface::Member* member, qint32 dispId, ControlObject::Call call, const QVariantList& args,
+              QString& error, const std::function<void(const AlertInterface::Member&)>& run)
+{
+    error.clear();
+    try {
+        if (!member || (member->kind == AlertInterface::Kind::Method && call != ControlObject::Call::Method)) {
+            throw memberNotFound(dispId);
+        }
+        if (member->kind == AlertInterface::Kind::Method) {
+            checkCount(args.size(), AlertInterface::requiredArguments(*member), member->arguments.size());
+        }
+        run(*member);
+        return ControlResult::S_OK;
+    } catch (const CallFailed& failed) {
+        error = failed.description;
+        return failed.code;
+    } catch (const ControlError& failed) {
+        error = failed.description();
+        return failed.number();
+    } catch (const std::exception& failed) {
+        error = QString::fromLocal8Bit(failed.what());
+        return ControlResult::E_FAIL;
+    }
+}
+
 } // namespace DispatchArguments

@@ -2,10 +2,13 @@
 
 #include "AlertInterface.h"
 #include "AlertValue.h"
+#include "controlhost/ControlObject.h"
 
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+
+#include <functional>
 
 // The argument handling the library's late-bound members share: conversions
 // that fail as the control's language fails them (error 13 "Type mismatch",
@@ -44,5 +47,11 @@ QVariant argument(const QVariantList& args, const AlertInterface::Member& member
 void checkCount(qsizetype given, qsizetype required, qsizetype most);
 // The CallFailed of an unknown member (or of a call the member does not take).
 CallFailed memberNotFound(qint32 dispId);
+
+// One late-bound call of member (null: dispId is unknown). A method takes
+// only a method call, with its argument count checked; run then makes the
+// call. Returns 0, or the failure's number with its description in error.
+qint32 invoke(const AlertInterface::Member* member, qint32 dispId, ControlObject::Call call, const QVariantList& args,
+              QString& error, const std::function<void(const AlertInterface::Member&)>& run);
 
 } // namespace DispatchArguments

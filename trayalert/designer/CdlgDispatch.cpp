@@ -220,26 +220,12 @@ qint32 invoke(CDLG& dialogs, qint32 dispId, ControlObject::Call call, QVariantLi
               QString& error)
 {
     result = QVariant();
-    error.clear();
-    try {
-        const CdlgInterface::Member* member = CdlgInterface::find(dispId);
-        if (!member || (member->kind == AlertInterface::Kind::Method && call != ControlObject::Call::Method)) {
-            throw memberNotFound(dispId);
-        }
-        if (member->kind == AlertInterface::Kind::Method) {
-            checkCount(args.size(), AlertInterface::requiredArguments(*member), member->arguments.size());
-            result = callMethod(dialogs, *member, args);
-        } else {
-            result = property(dialogs, *member, call, args);
-        }
-        return ControlResult::S_OK;
-    } catch (const CallFailed& failed) {
-        error = failed.description;
-        return failed.code;
-    } catch (const ControlError& failed) {
-        error = failed.description();
-        return failed.number();
-    }
+    return DispatchArguments::invoke(CdlgInterface::find(dispId), dispId, call, args, error,
+                                     [&](const CdlgInterface::Member& member) {
+                                         result = member.kind == AlertInterface::Kind::Method
+                                                      ? callMethod(dialogs, member, args)
+                                                      : property(dialogs, member, call, args);
+                                     });
 }
 
 } // namespace CdlgDispatch

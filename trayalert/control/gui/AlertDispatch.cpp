@@ -159,33 +159,18 @@ qint32 invoke(nxTRAYALERT& control, qint32 dispId, ControlObject::Call call, QVa
               QString& error)
 {
     result = QVariant();
-    error.clear();
-    try {
-        const AlertInterface::Member* member = AlertInterface::find(dispId);
-        if (!member || (member->kind == AlertInterface::Kind::Method && call != ControlObject::Call::Method)) {
-            throw memberNotFound(dispId);
-        }
-        if (member->kind == AlertInterface::Kind::Method) {
-            checkCount(args.size(), AlertInterface::requiredArguments(*member), member->arguments.size());
-            result = callMethod(control, *member, args);
-        } else if (call == ControlObject::Call::PropertyPut) {
-            checkCount(args.size(), 1, 1);
-            putProperty(control, member->id, args.last());
-        } else {
-            checkCount(args.size(), 0, 0);
-            result = getProperty(control, member->id);
-        }
-        return ControlResult::S_OK;
-    } catch (const CallFailed& failed) {
-        error = failed.description;
-        return failed.code;
-    } catch (const ControlError& failed) {
-        error = failed.description();
-        return failed.number();
-    } catch (const std::exception& failed) {
-        error = QString::fromLocal8Bit(failed.what());
-        return ControlResult::E_FAIL;
-    }
+    return DispatchArguments::invoke(AlertInterface::find(dispId), dispId, call, args, error,
+                                     [&](const AlertInterface::Member& member) {
+                                         if (member.kind == AlertInterface::Kind::Method) {
+                                             result = callMethod(control, member, args);
+                                         } else if (call == ControlObject::Call::PropertyPut) {
+                                             checkCount(args.size(), 1, 1);
+                                             putProperty(control, member.id, args.last());
+                                         } else {
+                                             checkCount(args.size(), 0, 0);
+                                             result = getProperty(control, member.id);
+                                         }
+                                     });
 }
 
 } // namespace AlertDispatch
