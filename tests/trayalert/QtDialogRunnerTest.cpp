@@ -50,13 +50,9 @@ template <typename Dialog> void whenShown(std::function<void(Dialog&)> act)
         }
         auto* other = qobject_cast<QDialog*>(modal);
         if (other && other == state->dialog) {
-            // A file dialog may still be reading its folder and refuse the
-            // first accept: press again, as a user would.
             if (state->tries > 250) {
                 ADD_FAILURE() << "the dialog stayed after it was accepted";
                 other->reject();
-            } else {
-                other->accept();
             }
             return;
         }
@@ -132,6 +128,11 @@ TEST(QtDialogRunner, FileDialogTakesAndGivesFileAndFilter)
         folderShown = dialog.directory().absolutePath();
         mode = dialog.fileMode();
         dialog.selectNameFilter(filters.value(0));
+        // selectFile leaves the name box alone while it has the focus (the
+        // user may be typing), and the file list may not be read yet.
+        if (QWidget* focused = dialog.focusWidget()) {
+            focused->clearFocus();
+        }
         dialog.selectFile(folder.file(QStringLiteral("bell.ico")));
     });
     const DialogRunner::FileResult result = QtDialogRunner().openFile(request);
