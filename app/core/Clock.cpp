@@ -1,6 +1,16 @@
 #include "Clock.h"
 
-namespace {
+#include <QMutex>
+
+namespace
+{
+// Read by the bidding engine's thread while a test may set it.
+QMutex& fixedMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
 QDateTime& fixedInstant()
 {
     static QDateTime instant;
@@ -10,18 +20,24 @@ QDateTime& fixedInstant()
 
 QDateTime Clock::now()
 {
-    if (fixedInstant().isValid()) {
-        return fixedInstant();
+    {
+        const QMutexLocker locker(&fixedMutex());
+        if (fixedInstant().isValid()) {
+            return fixedInstant();
+        }
     }
     return QDateTime::currentDateTime();
 }
 
 void Clock::setFixed(const QDateTime& instant)
 {
-    fixedInstant() = instant.isValid() ? instant.toLocalTime() : QDateTime();
+    const QDateTime local = instant.isValid() ? instant.toLocalTime() : QDateTime();
+    const QMutexLocker locker(&fixedMutex());
+    fixedInstant() = local;
 }
 
 void Clock::reset()
 {
+    const QMutexLocker locker(&fixedMutex());
     fixedInstant() = QDateTime();
 }

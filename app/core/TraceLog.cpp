@@ -6,10 +6,12 @@
 #include "ProgramFolder.h"
 
 #include <QFile>
+#include <QMutex>
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 QString& traceFileName()
 {
     static QString name;
@@ -24,8 +26,8 @@ QString timestamp()
 bool appendOrCreate(const QString& fileName, const QByteArray& bytes, bool overwrite)
 {
     QFile file(fileName);
-    const QIODevice::OpenMode mode = overwrite ? (QIODevice::WriteOnly | QIODevice::Truncate)
-                                               : (QIODevice::WriteOnly | QIODevice::Append);
+    const QIODevice::OpenMode mode
+        = overwrite ? (QIODevice::WriteOnly | QIODevice::Truncate) : (QIODevice::WriteOnly | QIODevice::Append);
     if (!file.open(mode)) {
         return false;
     }
@@ -40,7 +42,7 @@ void reportFailureOnce(const QString& fileName)
     if (!reported) {
         reported = true;
         std::fprintf(stderr, "bidlark: cannot write the trace log %s; trace messages are dropped\n",
-            qPrintable(fileName));
+                     qPrintable(fileName));
     }
 }
 } // namespace
@@ -64,6 +66,9 @@ bool TraceWrite(const QString& line)
 
 void WriteLog(const QString& message)
 {
+    // The bidding engine's thread traces too: one line at a time.
+    static QMutex mutex;
+    const QMutexLocker locker(&mutex);
     const QString path = ProgramFolder::file(QStringLiteral("log.log"));
     if (!TraceOpen(path, false) || !TraceWrite(timestamp() + QLatin1Char(' ') + message)) {
         reportFailureOnce(path);

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QMutex>
 #include <QObject>
 #include <QPair>
 
@@ -12,7 +13,8 @@
 // A credential store in memory (tests). It can be made unreachable, its
 // writes can be made to fail, and it records every operation asked of it.
 // Results arrive through the event loop, as from a real store; those still
-// pending when the store goes are dropped.
+// pending when the store goes are dropped. It may be used from several
+// threads (the bidding engine reads the account on its own).
 class MemoryCredentialStore : public CredentialStore
 {
 public:
@@ -38,7 +40,11 @@ public:
 
     std::optional<QString> secret(const QString& service, const QString& account) const;
     void setSecret(const QString& service, const QString& account, const QString& secret);
-    int size() const { return int(m_secrets.size()); }
+    int size() const
+    {
+        const QMutexLocker locker(&m_mutex);
+        return int(m_secrets.size());
+    }
     const QList<Operation>& operations() const { return m_operations; }
 
 private:
@@ -47,6 +53,7 @@ private:
     bool refuse(QObject* context, const Continuation& done, const QString& error);
 
     QObject m_lifetime; // goes with the store, and with it every pending result
+    mutable QMutex m_mutex; // guards the secrets and the operations
     QMap<Key, QString> m_secrets;
     QList<Operation> m_operations;
     bool m_reachable = true;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>
+#include <QThread>
 
 namespace
 {
@@ -21,12 +22,32 @@ QPointer<NetworkHttpClient>& networkBackend()
     static QPointer<NetworkHttpClient> backend;
     return backend;
 }
+
+// A thread of its own (the bidding engine's) gets a backend of its own: a
+// network access manager serves only the thread it lives in. It goes when
+// that thread finishes.
+NetworkHttpClient& threadBackend()
+{
+    thread_local QPointer<NetworkHttpClient> backend;
+    if (!backend) {
+        backend = new NetworkHttpClient;
+        // finished is emitted on the thread itself, after its event loop has ended.
+        QObject::connect(
+            QThread::currentThread(), &QThread::finished, backend.data(), [owned = backend.data()] { delete owned; },
+            Qt::DirectConnection);
+    }
+    return *backend;
+}
 } // namespace
 
 HttpClient& HttpClient::current()
 {
     if (installed()) {
         return *installed();
+    }
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (application && QThread::currentThread() != application->thread()) {
+        return threadBackend();
     }
     if (!networkBackend()) {
         networkBackend() = new NetworkHttpClient(QCoreApplication::instance());
