@@ -19,6 +19,9 @@ struct BrowserPage {
     QUrl finalUrl; // the address after redirects
     QString markup; // the page's text (empty on failure)
     QString detail; // the transport's own message, when it gave one
+    // Redirects followed: each is a request of its own that this navigation
+    // sent after its first. Counted whether or not the navigation succeeded.
+    int redirects = 0;
 
     bool ok() const { return failure == Failure::None; }
     // One line for messages and logs ("timed out", "connection refused: ..."); empty on success.

@@ -31,6 +31,15 @@ public:
     virtual void navigate(const QUrl& url, const QByteArray& postData, const QList<Header>& headers, int timeoutMs,
                           QObject* context, Continuation done)
         = 0;
+    // As navigate(), for a navigation whose first redirect leads to a request
+    // that must reach the server once at most (the one that carries a bid):
+    // that request goes over a connection of its own and is never written
+    // again, not even when its connection breaks before the answer (a
+    // network stack sends such a request again). Later redirects are
+    // followed as usual.
+    virtual void navigateRedirectOnce(const QUrl& url, const QByteArray& postData, const QList<Header>& headers,
+                                      int timeoutMs, QObject* context, Continuation done)
+        = 0;
 
     // A new session over the network, or from the installed factory (tests).
     static std::unique_ptr<BrowserSession> create();

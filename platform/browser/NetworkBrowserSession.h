@@ -16,6 +16,8 @@ public:
 
     void navigate(const QUrl& url, const QByteArray& postData, const QList<Header>& headers, int timeoutMs,
                   QObject* context, Continuation done) override;
+    void navigateRedirectOnce(const QUrl& url, const QByteArray& postData, const QList<Header>& headers, int timeoutMs,
+                              QObject* context, Continuation done) override;
 
     // The page size past which a navigation fails.
     static constexpr qint64 MaxPageBytes = 16 * 1024 * 1024;

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "HttpAnswerParser.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+class QTcpSocket;
+
+// One HTTP/1.1 request over a connection of its own, written to the server
+// at most once. The network access manager writes a request again when its
+// connection closes before the answer has begun; for a request that must
+// not reach the server twice (the one that carries a bid) this sends it once
+// and reports what came back, or why nothing whole did. It has no time limit
+// of its own: its owner ends it by deleting it.
+class SingleRequest : public QObject
+{
+    Q_OBJECT
+public:
+    using Header = QPair<QByteArray, QByteArray>;
+
+    struct Answer {
+        int status = 0; // 0 when no status line came
+        QList<Header> headers;
+        QByteArray body;
+        QString error; // empty when a whole answer came
+        bool written = false; // the request went out on the connection (some of it, at least)
+
+        bool ok() const { return error.isEmpty(); }
+        // The first header of that name (any letter case); empty when absent.
+        QByteArray header(const QByteArray& name) const;
+        // Every header of that name, in order.
+        QList<QByteArray> headerValues(const QByteArray& name) const;
+    };
+
+    // method and url (http or https) of the request; headers are sent as
+    // given after "Host", with "Connection: close"; body goes with a
+    // Content-Length when not null. An answer larger than maxBytes fails.
+    SingleRequest(const QByteArray& method, const QUrl& url, const QList<Header>& headers, const QByteArray& body,
+                  qint64 maxBytes, QObject* parent = nullptr);
+    ~SingleRequest() override;
+
+    // Connects and sends; finished() follows, later, exactly once, unless the
+    // object is deleted first.
+    void start();
+
+Q_SIGNALS:
+    void finished(const SingleRequest::Answer& answer);
+
+private:
+    void send();
+    void read();
+    void closed();
+    void fail(const QString& error);
+    void finish();
+
+    QByteArray m_method;
+    QUrl m_url;
+    QList<Header> m_headers;
+    QByteArray m_body;
+    QPointer<QTcpSocket> m_socket;
+    HttpAnswerParser m_parser;
+    bool m_finished = false;
+    Answer m_answer;
+};
