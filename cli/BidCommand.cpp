@@ -19,16 +19,6 @@ namespace
 {
 constexpr int kSecretStoreWaitMs = 30000;
 
-QString storedMaxBid(const QString& item)
-{
-    QString amount = AuctionStore::readRecord(item)[AuctionRecord::MaxBid];
-    // The amount goes out as a number, never with the "$" the list shows.
-    if (amount.startsWith(QLatin1Char('$'))) {
-        amount.remove(0, 1);
-    }
-    return amount;
-}
-
 // The question at the terminal; true for "y" or "yes".
 bool confirmed(const QString& question, QTextStream& out)
 {
@@ -43,11 +33,12 @@ bool confirmed(const QString& question, QTextStream& out)
     return answer == QLatin1String("y") || answer == QLatin1String("yes");
 }
 
-PlacementOutcome place(const QString& item, const QString& maxBid)
+PlacementOutcome place(const QString& item)
 {
     std::optional<PlacementOutcome> outcome;
     QEventLoop loop;
-    auto* placement = new BidPlacement(item, maxBid);
+    // The maximum is read from the auction file just before the bid goes out.
+    auto* placement = new BidPlacement(item, BidPlacement::Kind::Now);
     QObject::connect(placement, &BidPlacement::finished, &loop, [&](const PlacementOutcome& finished) {
         outcome = finished;
         loop.quit();
@@ -83,7 +74,6 @@ int BidCommand::run(const QStringList& args, QTextStream& out, QTextStream& err)
                        QStringLiteral("bidlark-cli bid: no terminal to confirm the bid at; add --yes to bid "
                                       "without the question"));
     }
-    const QString maxBid = storedMaxBid(item);
     const ItemFetchResult fetched = ItemLookup::fetch(item);
     if (!fetched.ok()) {
         return ItemLookup::reportFailure(fetched, err);
@@ -99,7 +89,7 @@ int BidCommand::run(const QStringList& args, QTextStream& out, QTextStream& err)
     }
 
     PlacementReport::started(item, out);
-    const PlacementOutcome outcome = place(item, maxBid);
+    const PlacementOutcome outcome = place(item);
     PlacementReport::finished(outcome, out, err);
     if (outcome.outbid) {
         err << PlacementReport::outbidQuestion(item).section(QLatin1Char('\n'), 0, 0) << '\n';

@@ -26,6 +26,12 @@ void PlacementReport::finished(const PlacementOutcome& outcome, QTextStream& out
         err.flush();
         return;
     }
+    if (outcome.result == PlacementOutcome::Result::Unknown) {
+        err << stamp() << " item " << outcome.itemNumber << ": unknown: " << PlacementMessages::unknownText(outcome)
+            << '\n';
+        err.flush();
+        return;
+    }
     out << stamp() << " item " << outcome.itemNumber << ": " << outcome.resultText() << page << '\n';
     out.flush();
 }

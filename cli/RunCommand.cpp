@@ -4,7 +4,7 @@
 #include "PlacementReport.h"
 #include "StopSignals.h"
 #include "bidding/AuctionStore.h"
-#include "bidding/BidScheduler.h"
+#include "bidding/BidEngine.h"
 #include "bidding/SchedulerLock.h"
 #include "core/Clock.h"
 #include "core/GeneralDate.h"
@@ -13,6 +13,7 @@
 
 #include <QEventLoop>
 
+#include <memory>
 #include <optional>
 
 const char* const RunCommand::usage = "run";
@@ -104,10 +105,10 @@ int RunCommand::run(const QStringList& args, QTextStream& out, QTextStream& err)
         }
     }
 
-    SchedulerLock lock(QStringLiteral("bidlark-cli run"));
-    if (!lock.acquire()) {
+    auto lock = std::make_unique<SchedulerLock>(QStringLiteral("bidlark-cli run"));
+    if (!lock->acquire()) {
         return cliFail(err,
-                       QStringLiteral("bidlark-cli run: the bids of this folder are placed by %1").arg(lock.holder()));
+                       QStringLiteral("bidlark-cli run: the bids of this folder are placed by %1").arg(lock->holder()));
     }
     StopSignals stopSignals;
     if (!stopSignals.isWatching()) {
@@ -116,44 +117,45 @@ int RunCommand::run(const QStringList& args, QTextStream& out, QTextStream& err)
     UnattendedPrompt prompt(out);
     const PromptGuard promptGuard(&prompt);
 
-    BidScheduler scheduler;
+    // The same engine as the desktop program's, on a thread of its own; this
+    // thread only prints what it reports.
+    BidEngine engine;
     if (stepTimeoutMs) {
-        scheduler.setStepTimeoutMs(*stepTimeoutMs);
+        engine.setStepTimeoutMs(*stepTimeoutMs);
     }
     QEventLoop loop;
-    bool stopping = false;
-    QObject::connect(&scheduler, &BidScheduler::placementStarted, &loop,
-                     [&](const QString& item) { PlacementReport::started(item, out); });
-    QObject::connect(&scheduler, &BidScheduler::placementFinished, &loop, [&](const PlacementOutcome& outcome) {
+    int running = 0;
+    QObject::connect(&engine, &BidEngine::placementStarted, &loop, [&](const QString& item) {
+        ++running;
+        PlacementReport::started(item, out);
+    });
+    QObject::connect(&engine, &BidEngine::placementFinished, &loop, [&](const PlacementOutcome& outcome) {
+        --running;
         PlacementReport::finished(outcome, out, err);
         if (outcome.outbid) {
             Prompt::current().ask(PlacementReport::outbidQuestion(outcome.itemNumber), Prompt::Buttons::OkCancel,
                                   Prompt::Icon::Critical, Prompt::applicationTitle());
         }
-        if (stopping && scheduler.placementsRunning() == 0) {
-            loop.quit();
-        }
     });
+    QObject::connect(&engine, &BidEngine::interruptedPlacementFound, &loop, [&](const QString&, const QString& text) {
+        out << PlacementReport::stamp() << ' ' << text << '\n';
+        out.flush();
+    });
+    QObject::connect(&engine, &BidEngine::drained, &loop, &QEventLoop::quit);
     QObject::connect(&stopSignals, &StopSignals::received, &loop, [&](int signalNumber) {
-        stopping = true;
-        scheduler.stop();
-        const int running = scheduler.placementsRunning();
         out << PlacementReport::stamp() << " stopping on signal " << signalNumber;
         if (running > 0) {
-            out << " once the "
-                << (running == 1 ? QStringLiteral("placement") : QStringLiteral("%1 placements").arg(running))
-                << " under way " << (running == 1 ? "has" : "have") << " ended";
+            // Placements whose bid request has not gone out end at once.
+            out << " once the placements whose bid request is on its way have ended";
         }
         out << '\n';
         out.flush();
-        if (running == 0) {
-            loop.quit();
-        }
+        engine.stopPlacing();
     });
 
     out << PlacementReport::stamp() << " bidlark-cli run: " << summary() << '\n';
     out.flush();
-    scheduler.start(true);
+    engine.start(QStringLiteral("bidlark-cli run"), std::move(lock));
     loop.exec();
     out << PlacementReport::stamp() << " bidlark-cli run: stopped\n";
     out.flush();

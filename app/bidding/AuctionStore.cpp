@@ -1,6 +1,7 @@
 #include "AuctionStore.h"
 
 #include "core/AppContext.h"
+#include "core/GeneralDate.h"
 #include "core/IniEngine.h"
 #include "core/NumberText.h"
 #include "core/ProgramFolder.h"
@@ -221,4 +222,73 @@ AuctionStore::Result AuctionStore::markBidPlaced(const QString& itemNumber)
 bool AuctionStore::isBidPlaced(const QString& itemNumber)
 {
     return IniEngine::value(path(), itemNumber, QStringLiteral("BidPlaced"), QString()) == QLatin1String("True");
+}
+
+bool AuctionStore::hasEnded(const QString& closeText, const QDateTime& now)
+{
+    const std::optional<QDateTime> close = GeneralDate::parse(closeText);
+    return close && now >= close->addSecs(1);
+}
+
+namespace
+{
+bool indexHolds(const IniDocument& document, const QString& itemNumber)
+{
+    const QStringList keys = document.keys(kAuctions).value_or(QStringList());
+    for (const QString& key : keys) {
+        if (document.value(kAuctions, key) == itemNumber) {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+AuctionStore::Claim AuctionStore::claimForBid(const QString& itemNumber, const QString& expectedBidTime,
+                                              const QDateTime& now)
+{
+    Claim claim;
+    const IniEngine::WriteResult write = IniEngine::apply(path(), [&](const IniDocument& current) {
+        QList<IniEngine::Edit> edits;
+        if (!current.keys(itemNumber) || !indexHolds(current, itemNumber)) {
+            claim.outcome = Claim::Outcome::Removed;
+            return edits;
+        }
+        claim.close = current.value(itemNumber, QStringLiteral("Close")).value_or(QString());
+        claim.bidTime = current.value(itemNumber, QStringLiteral("BidTime")).value_or(QString());
+        claim.maxBid = current.value(itemNumber, QStringLiteral("MaxBid")).value_or(QString());
+        const bool marked = current.value(itemNumber, QStringLiteral("BidPlaced")) == QLatin1String("True");
+        if (!expectedBidTime.isEmpty() && claim.bidTime != expectedBidTime) {
+            claim.outcome = Claim::Outcome::Removed;
+        } else if (hasEnded(claim.close, now)) {
+            claim.outcome = Claim::Outcome::Ended;
+        } else if (!expectedBidTime.isEmpty() && marked) {
+            claim.outcome = Claim::Outcome::AlreadyPlaced;
+        } else {
+            edits.append(IniEngine::Edit::set(itemNumber, QStringLiteral("BidPlaced"), QStringLiteral("True")));
+        }
+        return edits;
+    });
+    if (!write) {
+        claim.outcome = Claim::Outcome::WriteFailed;
+        claim.reason = write.reason;
+    }
+    return claim;
+}
+
+AuctionStore::Result AuctionStore::releaseClaim(const QString& itemNumber, const QString& claimedBidTime)
+{
+    Result planned;
+    const IniEngine::WriteResult write = IniEngine::apply(path(), [&](const IniDocument& current) {
+        QList<IniEngine::Edit> edits;
+        if (!current.keys(itemNumber) || !indexHolds(current, itemNumber)
+            || current.value(itemNumber, QStringLiteral("BidTime")).value_or(QString()) != claimedBidTime
+            || current.value(itemNumber, QStringLiteral("BidPlaced")) != QLatin1String("True")) {
+            planned.outcome = Outcome::NotFound;
+            return edits;
+        }
+        edits.append(IniEngine::Edit::set(itemNumber, QStringLiteral("BidPlaced"), QStringLiteral("False")));
+        return edits;
+    });
+    return written(write, planned);
 }

@@ -2,6 +2,7 @@
 
 #include "AuctionRecord.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -84,5 +85,40 @@ Result removeAuction(const QString& itemNumber);
 Result markBidPlaced(const QString& itemNumber);
 // The auction's "BidPlaced" is "True" (exact text).
 bool isBidPlaced(const QString& itemNumber);
+
+// An auction's end as read: it has passed once the clock is past the end's
+// own second (a bid in that second is still in time). An end that is not a
+// date never passes.
+bool hasEnded(const QString& closeText, const QDateTime& now);
+
+// What the auction file said just before a bid request was to go out.
+struct Claim {
+    enum class Outcome {
+        Claimed, // marked "BidPlaced" in this same change: the request may go
+        Removed, // no longer in the file (or re-entered with another bid time)
+        Ended, // its end has passed
+        AlreadyPlaced, // marked by an earlier placement: a scheduled bid goes out once
+        WriteFailed, // the mark could not be written: the file is as it was
+    };
+    Outcome outcome = Outcome::Claimed;
+    QString maxBid; // Claimed: the stored "MaxBid", as stored
+    QString bidTime; // Claimed: the stored "BidTime"
+    QString close; // the stored "Close", when there was one
+    QString reason; // WriteFailed: why
+};
+
+// Reads the auction again under the file's lock and, when it may be bid on,
+// marks it "BidPlaced" = "True" in the same atomic change. The auction must
+// still be in the index with its section, its end must not have passed at
+// now, and, when expectedBidTime is not empty (a scheduled bid), its
+// "BidTime" must be that text and it must not be marked already. A bid asked
+// for at once (expectedBidTime empty) may go to a marked auction.
+Claim claimForBid(const QString& itemNumber, const QString& expectedBidTime, const QDateTime& now);
+
+// Takes a claim back after its bid request provably never reached the site:
+// "BidPlaced" = "False", but only while the section exists, is marked and
+// still has the claimed "BidTime" (a removed or re-entered auction is left
+// alone). NotFound when there was nothing of the claim to take back.
+Result releaseClaim(const QString& itemNumber, const QString& claimedBidTime);
 
 } // namespace AuctionStore

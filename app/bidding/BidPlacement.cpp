@@ -11,12 +11,27 @@
 
 #include <QTimer>
 
-BidPlacement::BidPlacement(const QString& itemNumber, const QString& maxBid, QObject* parent)
+namespace
+{
+// The maximum as it goes out: a bid asked for at once never carries the "$"
+// the list shows; a scheduled bid sends the stored text unchanged.
+QString amountToSend(const QString& stored, BidPlacement::Kind kind)
+{
+    if (kind == BidPlacement::Kind::Now && stored.startsWith(QLatin1Char('$'))) {
+        return stored.mid(1);
+    }
+    return stored;
+}
+} // namespace
+
+BidPlacement::BidPlacement(const QString& itemNumber, Kind kind, const QString& bidTime, QObject* parent)
     : QObject(parent)
     , m_itemNumber(itemNumber)
-    , m_maxBid(maxBid)
+    , m_kind(kind)
+    , m_bidTime(bidTime)
 {
     m_outcome.itemNumber = itemNumber;
+    m_outcome.instant = kind == Kind::Now;
 }
 
 BidPlacement::~BidPlacement() = default;
@@ -41,6 +56,17 @@ void BidPlacement::start()
         const QString reason = error.description();
         QTimer::singleShot(0, this, [this, reason] { fail(QStringLiteral("reading the account"), reason); });
     }
+}
+
+bool BidPlacement::stopUnlessSent(const QString& reason)
+{
+    if (m_ended || m_sending) {
+        return false;
+    }
+    // The session's navigations go with it and never call back.
+    m_session.reset();
+    failWith(reason);
+    return true;
 }
 
 void BidPlacement::accountLoaded(const QString& userId, const QString& password)
@@ -78,10 +104,18 @@ void BidPlacement::itemRead(const QString& pageAmount, const QString& title, con
     m_pageAmount = pageAmount;
     m_title = title;
     m_rawEnd = rawEnd;
+    attempt();
+}
+
+void BidPlacement::attempt()
+{
+    ++m_attempt;
+    m_outcome.attempts = m_attempt;
     BidRequest::Inputs in;
     in.signInBase = BidServices::signInBase();
     in.itemNumber = m_itemNumber;
     in.pageAmount = m_pageAmount;
+    // Each attempt in a session of its own, as a fresh browser window would.
     m_session = BrowserSession::create();
     m_session->navigate(BidRequest::firstAddress(in), QByteArray(), {}, m_stepTimeoutMs, this,
                         [this](const BrowserPage& page) { firstPageShown(page); });
@@ -94,9 +128,35 @@ void BidPlacement::firstPageShown(const BrowserPage& page)
         fail(QStringLiteral("opening the sign-in page"), page.reason());
         return;
     }
+    // Read again and marked in one change, just before the request goes out,
+    // so that no restart or second scheduler can ever send it again, and a
+    // removed, re-entered or ended auction gets nothing.
+    const AuctionStore::Claim claim
+        = AuctionStore::claimForBid(m_itemNumber, m_kind == Kind::Scheduled ? m_bidTime : QString(), Clock::now());
+    using Claimed = AuctionStore::Claim::Outcome;
+    switch (claim.outcome) {
+    case Claimed::Removed:
+        failWith(QStringLiteral("removed before the bid was sent"));
+        return;
+    case Claimed::Ended:
+        failWith(QStringLiteral("too late: the auction had ended"));
+        return;
+    case Claimed::AlreadyPlaced:
+        failWith(QStringLiteral("the bid had been placed already (the auction is marked as bid on)"));
+        return;
+    case Claimed::WriteFailed:
+        fail(QStringLiteral("marking the auction as bid on"), claim.reason + QStringLiteral(" (the bid was not sent)"));
+        return;
+    case Claimed::Claimed:
+        break;
+    }
+    m_claimedBidTime = claim.bidTime;
+    m_claimedClose = claim.close;
+    m_outcome.maxBid = amountToSend(claim.maxBid, m_kind);
+
     BidRequest::Inputs in;
     in.itemNumber = m_itemNumber;
-    in.maxBid = m_maxBid;
+    in.maxBid = m_outcome.maxBid;
     in.userId = m_userId;
     in.password = m_password;
     in.pageAmount = m_pageAmount;
@@ -106,26 +166,71 @@ void BidPlacement::firstPageShown(const BrowserPage& page)
     in.signInBase = BidServices::signInBase();
     in.bidBase = BidServices::bidBase();
 
-    // Marked before the request goes out, so that no restart or second
-    // scheduler can ever send it again.
-    const AuctionStore::Result marked = AuctionStore::markBidPlaced(m_itemNumber);
-    if (marked.outcome == AuctionStore::Outcome::WriteFailed) {
-        fail(QStringLiteral("marking the auction as bid on"),
-             marked.reason + QStringLiteral(" (the bid was not sent)"));
-        return;
-    }
-    Q_EMIT requestSending(m_itemNumber);
-    m_outcome.requestSent = true;
+    m_sending = true;
     m_outcome.requestTime = Clock::now();
     PlacementRecord::appendSending(m_itemNumber, m_outcome.requestTime);
-    m_session->navigate(BidRequest::signInPostAddress(in), BidRequest::signInBody(in), BidRequest::signInHeaders(),
-                        m_stepTimeoutMs, this, [this](const BrowserPage& result) { resultShown(result); });
+    Q_EMIT requestSending(m_itemNumber);
+    // The bid request is the sign-in's redirect: written once at most.
+    m_session->navigateRedirectOnce(BidRequest::signInPostAddress(in), BidRequest::signInBody(in),
+                                    BidRequest::signInHeaders(), m_stepTimeoutMs, this,
+                                    [this](const BrowserPage& result) { signInAnswered(result); });
     traceLog(QStringLiteral("Navigated to site 2"));
+}
+
+void BidPlacement::signInAnswered(const BrowserPage& page)
+{
+    traceLog(QStringLiteral("Returing results from bidding"));
+    // The bid request is the redirect an accepted sign-in answers with:
+    // without one followed, it never left this computer.
+    if (page.redirects == 0) {
+        notSent(page);
+        return;
+    }
+    m_outcome.requestSent = true;
+    resultShown(page);
+}
+
+void BidPlacement::notSent(const BrowserPage& page)
+{
+    m_sending = false;
+    const AuctionStore::Result released = AuctionStore::releaseClaim(m_itemNumber, m_claimedBidTime);
+    const bool stillMarked = released.outcome == AuctionStore::Outcome::WriteFailed;
+    QString error;
+    bool worthRetrying = false;
+    if (page.ok() && page.status < 400) {
+        // An answer without the redirect: the site kept us at its sign-in.
+        m_outcome.signInRefused = true;
+        m_outcome.savedPage = PlacementRecord::savePage(m_itemNumber, m_outcome.requestTime, page.markup, m_password);
+        error = QStringLiteral("the site refused the sign-in: check the account on the General tab");
+    } else if (page.ok()) {
+        error = QStringLiteral("the site answered the sign-in with HTTP status %1; the bid was not sent")
+                    .arg(page.status);
+        worthRetrying = page.status >= 500;
+    } else {
+        error = QStringLiteral("the sign-in could not reach the site (%1); the bid was not sent").arg(page.reason());
+        worthRetrying = true;
+    }
+    if (stillMarked) {
+        error += QStringLiteral("; the auction stays marked as bid on, as its mark could not be taken back: ")
+            + released.reason;
+        worthRetrying = false;
+    }
+    if (worthRetrying && !AuctionStore::hasEnded(m_claimedClose, Clock::now()) && m_attempt < MaxAttempts) {
+        // This attempt's "sending" line gets its answer before the next one.
+        PlacementOutcome tried = m_outcome;
+        tried.result = PlacementOutcome::Result::Error;
+        tried.error = error + QStringLiteral(" (trying again)");
+        PlacementRecord::append(tried);
+        traceLog(QStringLiteral("Bid on item ") + m_itemNumber + QStringLiteral(": ") + tried.error);
+        // The session that called here goes once its navigation has returned.
+        QTimer::singleShot(0, this, [this] { attempt(); });
+        return;
+    }
+    failWith(error);
 }
 
 void BidPlacement::resultShown(const BrowserPage& page)
 {
-    traceLog(QStringLiteral("Returing results from bidding"));
     if (!page.ok()) {
         fail(QStringLiteral("sending the bid"), page.reason());
         return;
@@ -157,9 +262,14 @@ void BidPlacement::resultShown(const BrowserPage& page)
 
 void BidPlacement::fail(const QString& step, const QString& reason)
 {
+    failWith(step + QStringLiteral(": ") + reason);
+}
+
+void BidPlacement::failWith(const QString& error)
+{
     m_outcome.result = PlacementOutcome::Result::Error;
-    m_outcome.error = step + QStringLiteral(": ") + reason;
-    traceLog(QStringLiteral("Bid on item ") + m_itemNumber + QStringLiteral(" failed while ") + m_outcome.error);
+    m_outcome.error = error;
+    traceLog(QStringLiteral("Bid on item ") + m_itemNumber + QStringLiteral(" failed: ") + m_outcome.error);
     end();
 }
 
@@ -169,6 +279,7 @@ void BidPlacement::end()
         return;
     }
     m_ended = true;
+    m_sending = false;
     // The session goes with this object, after the navigation that called
     // here has returned.
     if (!m_outcome.requestTime.isValid()) {

@@ -11,26 +11,46 @@
 
 // One bid placement, start to end, without blocking: reads the stored
 // account, refreshes the item's data from its page (no form is touched),
-// opens a browser session of its own, fetches the sign-in host's MakeBid
-// address, marks the auction "BidPlaced" in the auction file and then posts
-// the sign-in form whose return address is the bid request, reads the page
-// finally shown for the known texts, keeps that page under bids/ and closes
-// the session. Every step has a time limit; an error ends the placement with
-// a reason naming the step. The object deletes itself after finished().
+// opens a browser session of its own and fetches the sign-in host's MakeBid
+// address. Then, just before the sign-in form goes out (its return address is
+// the bid request), it reads the auction again and marks it "BidPlaced" in
+// one change: a removed or re-entered auction, or one whose end has passed,
+// gets no request, and the maximum bid sent is the one stored at that moment.
+// A sign-in that provably never led to the bid request (no connection, or
+// an answer without the redirect to the bid) takes the mark back and, unless
+// the site refused the sign-in, is tried again at once, at most twice. The
+// page finally shown is read for the known texts and kept under bids/. Every
+// step has a time limit; an error ends the placement with a reason naming
+// the step. The object deletes itself after finished().
 class BidPlacement : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int DefaultStepTimeoutMs = 60000;
+    // The first sign-in and the two more it may get when it never reached the site.
+    static constexpr int MaxAttempts = 3;
 
-    BidPlacement(const QString& itemNumber, const QString& maxBid, QObject* parent = nullptr);
+    enum class Kind {
+        Scheduled, // the due check's bid: once, at its bid time, with the stored maximum
+        Now, // "Bid Now": at once, with the stored maximum without its display "$"
+    };
+
+    // For a scheduled bid, bidTime is the "BidTime" text the due check saw:
+    // an auction whose bid time has changed since is a new entry, not this one.
+    BidPlacement(const QString& itemNumber, Kind kind, const QString& bidTime = {}, QObject* parent = nullptr);
     ~BidPlacement() override;
 
     void setStepTimeoutMs(int ms) { m_stepTimeoutMs = ms; }
     const QString& itemNumber() const { return m_itemNumber; }
+    Kind kind() const { return m_kind; }
+    // The request that can carry the bid is out (or on its way).
+    bool hasSent() const { return m_sending; }
 
     // Starts the placement; finished() follows, later, exactly once.
     void start();
+    // Ends the placement now, with reason, unless its request is on its way
+    // (that one runs to its answer or its time limit); true when it ended.
+    bool stopUnlessSent(const QString& reason);
 
 Q_SIGNALS:
     // The bid request is about to go out: the auction has been marked.
@@ -40,19 +60,28 @@ Q_SIGNALS:
 private:
     void accountLoaded(const QString& userId, const QString& password);
     void itemRead(const QString& pageAmount, const QString& title, const QString& rawEnd);
+    void attempt();
     void firstPageShown(const BrowserPage& page);
+    void signInAnswered(const BrowserPage& page);
+    void notSent(const BrowserPage& page);
     void resultShown(const BrowserPage& page);
     void fail(const QString& step, const QString& reason);
+    void failWith(const QString& error);
     void end();
 
     QString m_itemNumber;
-    QString m_maxBid;
+    Kind m_kind;
+    QString m_bidTime;
     int m_stepTimeoutMs = DefaultStepTimeoutMs;
     QString m_userId;
     QString m_password;
     QString m_pageAmount;
     QString m_title;
     QString m_rawEnd;
+    QString m_claimedBidTime;
+    QString m_claimedClose;
+    int m_attempt = 0;
+    bool m_sending = false;
     std::unique_ptr<BrowserSession> m_session;
     std::unique_ptr<PlacementRecord::ItemLock> m_itemLock;
     PlacementOutcome m_outcome;

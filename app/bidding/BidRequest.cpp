@@ -11,6 +11,24 @@ QString queryValue(const QString& text)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(text, "$"));
 }
+
+// Text from a page or typed by the user, inside the bid address: only what
+// could end a parameter, start another, cut the address or change how it is
+// decoded is percent-encoded; any other text goes out exactly as it is.
+QString insideBidAddress(const QString& text)
+{
+    QString encoded;
+    encoded.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7f || u == '&' || u == '#' || u == '%' || u == '+' || u == '=' || u == '?') {
+            encoded += QStringLiteral("%%1").arg(int(u), 2, 16, QLatin1Char('0')).toUpper();
+        } else {
+            encoded += c;
+        }
+    }
+    return encoded;
+}
 } // namespace
 
 QUrl BidRequest::firstAddress(const Inputs& in)
@@ -23,12 +41,15 @@ QUrl BidRequest::firstAddress(const Inputs& in)
 
 QString BidRequest::bidAddress(const Inputs& in)
 {
-    return ServiceAddress::trimmedBase(in.bidBase) + QStringLiteral("/ws/eBayISAPI.dll?MakeBid&item=") + in.itemNumber
-        + QLatin1Char('=') + in.token + QStringLiteral("&quant=1&user=") + in.userId + QStringLiteral("&maxbid=")
-        + in.maxBid + QStringLiteral("&mode=1&BidBinInfo=<bidInfo><ID>") + in.itemNumber + QStringLiteral("</ID><IT>")
-        + in.title + QStringLiteral("</IT><ET>") + in.rawEnd + QStringLiteral("</ET><MB>US $") + in.pageAmount
+    const QString item = insideBidAddress(in.itemNumber);
+    const QString amount = insideBidAddress(in.pageAmount);
+    return ServiceAddress::trimmedBase(in.bidBase) + QStringLiteral("/ws/eBayISAPI.dll?MakeBid&item=") + item
+        + QLatin1Char('=') + in.token + QStringLiteral("&quant=1&user=") + insideBidAddress(in.userId)
+        + QStringLiteral("&maxbid=") + insideBidAddress(in.maxBid) + QStringLiteral("&mode=1&BidBinInfo=<bidInfo><ID>")
+        + item + QStringLiteral("</ID><IT>") + insideBidAddress(in.title) + QStringLiteral("</IT><ET>")
+        + insideBidAddress(in.rawEnd) + QStringLiteral("</ET><MB>US $") + amount
         + QStringLiteral("</MB><QTY>1</QTY><KEY>") + in.token + QStringLiteral("</KEY><saleType>1</saleType><Value>")
-        + in.pageAmount + QStringLiteral("</Value></bidInfo>");
+        + amount + QStringLiteral("</Value></bidInfo>");
 }
 
 QUrl BidRequest::signInPostAddress(const Inputs& in)

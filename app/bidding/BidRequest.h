@@ -27,8 +27,10 @@ struct Inputs {
 
 // base + "/ws1/eBayISAPI.dll?MfcISAPICommand=MakeBid&co_partnerid=&item=" + I + "&co_partnerid=&maxbid=" + P
 QUrl firstAddress(const Inputs& in);
-// The bid request, not encoded: base + "/ws/eBayISAPI.dll?MakeBid&item=" + I + "=" + K + "&quant=1&user=" + U
-// + "&maxbid=" + X + "&mode=1&BidBinInfo=<bidInfo>...</bidInfo>".
+// The bid request before the whole is encoded: base + "/ws/eBayISAPI.dll?MakeBid&item=" + I + "=" + K
+// + "&quant=1&user=" + U + "&maxbid=" + X + "&mode=1&BidBinInfo=<bidInfo>...</bidInfo>". Inside it, the
+// characters of I, U, X and the page's texts that could add, end or cut a parameter ("&", "#", "%", "+",
+// "=", "?", control characters) are percent-encoded; other text is inserted as it is.
 QString bidAddress(const Inputs& in);
 // base + "/aw-cgi/eBayISAPI.dll"
 QUrl signInPostAddress(const Inputs& in);

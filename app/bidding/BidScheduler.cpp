@@ -1,7 +1,9 @@
 #include "BidScheduler.h"
 
 #include "AuctionStore.h"
-#include "BidPlacement.h"
+#include "PlacementMessages.h"
+#include "PlacementRecovery.h"
+#include "SchedulerLock.h"
 #include "core/Clock.h"
 #include "core/GeneralDate.h"
 #include "core/IniEngine.h"
@@ -17,11 +19,14 @@ QString field(const QString& item, const char* key)
 
 BidScheduler::BidScheduler(QObject* parent)
     : QObject(parent)
+    , m_timer(this) // a child, so it moves to the engine's thread with the scheduler
 {
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &BidScheduler::onTimer);
 }
+
+BidScheduler::~BidScheduler() = default;
 
 void BidScheduler::start(bool placeDueBids)
 {
@@ -36,6 +41,18 @@ void BidScheduler::stop()
     m_timer.stop();
 }
 
+bool BidScheduler::isPlacingDueBids() const
+{
+    return m_placeDueBids && !m_stopping && (m_programName.isEmpty() || (m_lock && m_lock->isHeld()));
+}
+
+void BidScheduler::useSchedulerLock(const QString& programName, std::unique_ptr<SchedulerLock> held)
+{
+    m_programName = programName;
+    m_lock = std::move(held);
+    m_lockKnown = false;
+}
+
 void BidScheduler::armTimer()
 {
     // A few milliseconds past the next whole second, so the clock reads it.
@@ -45,23 +62,64 @@ void BidScheduler::armTimer()
 
 void BidScheduler::onTimer()
 {
-    // The next second is armed first: a handler that waits (a message box)
-    // delays the ticks but does not end them.
+    // The next second is armed first: a handler that waits delays the ticks
+    // but does not end them.
     armTimer();
     runTick();
 }
 
 void BidScheduler::runTick()
 {
-    if (m_placeDueBids) {
-        checkDue();
+    if (m_placeDueBids && !m_stopping) {
+        checkLock();
+        if (isPlacingDueBids()) {
+            recoverOnce();
+            checkDue();
+        }
     }
     Q_EMIT tick(Clock::now());
 }
 
+void BidScheduler::checkLock()
+{
+    if (m_programName.isEmpty()) {
+        return;
+    }
+    const bool held = m_lock && m_lock->isHeld();
+    if (!held) {
+        // Asked again every tick: once the other program ends, this one takes over.
+        if (!m_lock) {
+            m_lock = std::make_unique<SchedulerLock>(m_programName);
+        }
+        m_lock->acquire();
+    }
+    const bool nowHeld = m_lock->isHeld();
+    if (!m_lockKnown || nowHeld != held) {
+        m_lockKnown = true;
+        if (!nowHeld) {
+            traceLog(PlacementMessages::notPlacingText(m_lock->holder()));
+        } else if (held != nowHeld) {
+            traceLog(QStringLiteral("This program places the folder's bids now"));
+        }
+        Q_EMIT placingDueBidsChanged(nowHeld, nowHeld ? QString() : m_lock->holder());
+    }
+}
+
+void BidScheduler::recoverOnce()
+{
+    if (m_recovered) {
+        return;
+    }
+    m_recovered = true;
+    auto* recovery = new PlacementRecovery(this);
+    recovery->setStepTimeoutMs(m_stepTimeoutMs);
+    connect(recovery, &PlacementRecovery::found, this, &BidScheduler::interruptedPlacementFound);
+    recovery->start();
+}
+
 int BidScheduler::checkDue()
 {
-    const AuctionStore::Schedule schedule = AuctionStore::loadSchedule();
+    const AuctionStore::Schedule schedule = AuctionStore::buildSchedule();
     const QDateTime now = Clock::now();
     const QStringList items = AuctionStore::readIndex(schedule.auctionCount);
     int started = 0;
@@ -82,37 +140,65 @@ int BidScheduler::checkDue()
         if (*bidTime > now || m_tried.contains(key) || m_inFlight.contains(item) || AuctionStore::isBidPlaced(item)) {
             continue;
         }
-        const std::optional<QDateTime> close = GeneralDate::parse(field(item, "Close"));
-        if (close && *close <= now) {
+        const QString close = field(item, "Close");
+        if (AuctionStore::hasEnded(close, now)) {
             if (!m_reported.contains(key)) {
                 m_reported.insert(key);
                 traceLog(QStringLiteral("No bid was placed on item %1: the auction ended at %2 before its bid time "
                                         "could be kept")
-                             .arg(item, GeneralDate::format(*close)));
+                             .arg(item, close));
             }
             continue;
         }
         m_tried.insert(key);
-        if (place(item, field(item, "MaxBid"))) {
+        if (place(item, BidPlacement::Kind::Scheduled, bidTimeText)) {
             ++started;
         }
     }
     return started;
 }
 
-bool BidScheduler::place(const QString& itemNumber, const QString& maxBid)
+bool BidScheduler::place(const QString& itemNumber, BidPlacement::Kind kind, const QString& bidTime)
 {
+    if (m_stopping) {
+        Q_EMIT placementRefused(itemNumber, QStringLiteral("the program is stopping"));
+        return false;
+    }
     if (m_inFlight.contains(itemNumber)) {
+        Q_EMIT placementRefused(itemNumber, PlacementMessages::alreadyPlacingText(itemNumber));
         return false;
     }
     m_inFlight.insert(itemNumber);
-    auto* placement = new BidPlacement(itemNumber, maxBid, this);
+    auto* placement = new BidPlacement(itemNumber, kind, bidTime, this);
+    m_placements.insert(placement);
     placement->setStepTimeoutMs(m_stepTimeoutMs);
-    connect(placement, &BidPlacement::finished, this, [this](const PlacementOutcome& outcome) {
+    connect(placement, &BidPlacement::finished, this, [this, placement](const PlacementOutcome& outcome) {
+        m_placements.remove(placement);
         m_inFlight.remove(outcome.itemNumber);
         Q_EMIT placementFinished(outcome);
+        drainedOnce();
     });
-    Q_EMIT placementStarted(itemNumber);
+    Q_EMIT placementStarted(itemNumber, kind == BidPlacement::Kind::Now);
     placement->start();
     return true;
+}
+
+void BidScheduler::stopPlacing()
+{
+    m_stopping = true;
+    stop();
+    // A copy: a placement that ends leaves the set.
+    const QSet<BidPlacement*> placements = m_placements;
+    for (BidPlacement* placement : placements) {
+        placement->stopUnlessSent(QStringLiteral("stopped before the bid was sent: the program is ending"));
+    }
+    drainedOnce();
+}
+
+void BidScheduler::drainedOnce()
+{
+    if (m_stopping && m_placements.isEmpty() && !m_drained) {
+        m_drained = true;
+        Q_EMIT drained();
+    }
 }

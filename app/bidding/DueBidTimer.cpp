@@ -1,32 +1,28 @@
 #include "DueBidTimer.h"
 
-#include "BidScheduler.h"
+#include "BidEngine.h"
 
-DueBidTimer::DueBidTimer(BidScheduler& scheduler, QObject* parent)
+DueBidTimer::DueBidTimer(BidEngine& engine, QObject* parent)
     : QObject(parent)
-    , m_scheduler(scheduler)
+    , m_engine(engine)
 {
-}
-
-void DueBidTimer::setPlacingDueBids(bool placing)
-{
-    m_placing = placing;
-    if (isActive()) {
-        m_scheduler.start(m_placing);
-    }
 }
 
 void DueBidTimer::start()
 {
-    m_scheduler.start(m_placing);
+    if (!m_engine.isStarted()) {
+        m_engine.start(QStringLiteral("Bidlark"));
+        return;
+    }
+    m_engine.setTicking(true);
 }
 
 void DueBidTimer::stop()
 {
-    m_scheduler.stop();
+    m_engine.setTicking(false);
 }
 
 bool DueBidTimer::isActive() const
 {
-    return m_scheduler.isTicking();
+    return m_engine.isStarted() && m_engine.isTicking();
 }

@@ -2,29 +2,25 @@
 
 #include <QObject>
 
-class BidScheduler;
+class BidEngine;
 
-// The account window's one-second timer over the bid scheduler: running it
-// runs the scheduler's whole-second ticks (the clock, and the due check where
-// this program places the folder's bids); stopping it stops them.
+// The account window's one-second timer over the bidding engine: running it
+// starts the engine (at the first start) and its whole-second ticks (the
+// clock, and the due check where this program holds the folder's scheduler
+// lock); stopping it pauses the ticks.
 class DueBidTimer : public QObject
 {
     Q_OBJECT
 public:
-    explicit DueBidTimer(BidScheduler& scheduler, QObject* parent = nullptr);
-
-    // Whether the ticks place the due bids; taken up at once when running.
-    void setPlacingDueBids(bool placing);
-    bool isPlacingDueBids() const { return m_placing; }
+    explicit DueBidTimer(BidEngine& engine, QObject* parent = nullptr);
 
     void start();
     void stop();
     bool isActive() const;
     int interval() const { return 1000; }
 
-    BidScheduler& scheduler() const { return m_scheduler; }
+    BidEngine& engine() const { return m_engine; }
 
 private:
-    BidScheduler& m_scheduler;
-    bool m_placing = false;
+    BidEngine& m_engine;
 };

@@ -1,5 +1,7 @@
 #include "PlacementMessages.h"
 
+#include <QFileInfo>
+
 namespace
 {
 const QString kReBid = QStringLiteral("Do you want to reBid for this item?");
@@ -38,6 +40,60 @@ QString PlacementMessages::errorText(const PlacementOutcome& outcome)
     return QStringLiteral("The bid on item %1 could not be placed: %2").arg(outcome.itemNumber, outcome.error);
 }
 
+QString PlacementMessages::acceptedText(const PlacementOutcome& outcome)
+{
+    return QStringLiteral("Your bid of %1 on item %2 was accepted.").arg(outcome.maxBid, outcome.itemNumber);
+}
+
+QString PlacementMessages::unknownText(const PlacementOutcome& outcome)
+{
+    const QString page = outcome.savedPage.isEmpty()
+        ? QStringLiteral("it could not be kept")
+        : QStringLiteral("its page is kept as bids/") + QFileInfo(outcome.savedPage).fileName();
+    return QStringLiteral("The bid on item %1 was sent, but the site's answer was not recognised; %2. "
+                          "Check the auction on its page.")
+        .arg(outcome.itemNumber, page);
+}
+
+QString PlacementMessages::summaryText(const PlacementOutcome& outcome)
+{
+    const QString item = outcome.itemNumber;
+    using Result = PlacementOutcome::Result;
+    switch (outcome.result) {
+    case Result::Accepted:
+        return acceptedText(outcome);
+    case Result::Outbid:
+        return QStringLiteral("Item %1: outbid; the bid of %2 was not enough.").arg(item, outcome.maxBid);
+    case Result::Corrected:
+        return QStringLiteral("Item %1: the site asks for a higher bid.").arg(item);
+    case Result::Cookies:
+        return QStringLiteral("Item %1: the site refused the bid (cookies).").arg(item);
+    case Result::Unknown:
+        return QStringLiteral("Item %1: the bid was sent; the site's answer was not recognised.").arg(item);
+    case Result::Error:
+        break;
+    }
+    return outcome.requestSent ? QStringLiteral("Item %1: the bid was sent, but: %2").arg(item, outcome.error)
+                               : QStringLiteral("Item %1: no bid placed: %2").arg(item, outcome.error);
+}
+
+QString PlacementMessages::interruptedPlacedText(const QString& itemNumber)
+{
+    return QStringLiteral("The bid on item %1 was placed: the program stopped while sending it, and the item's "
+                          "page shows your account as the high bidder.")
+        .arg(itemNumber);
+}
+
+QString PlacementMessages::interruptedUnknownText(const QString& itemNumber, const QString& why)
+{
+    QString text = QStringLiteral("The bid on item %1 may not have been placed: the program stopped while sending it.")
+                       .arg(itemNumber);
+    if (!why.isEmpty()) {
+        text += QStringLiteral(" (Its page could not be read: %1.)").arg(why);
+    }
+    return text + QStringLiteral(" Check the auction on its page.");
+}
+
 QString PlacementMessages::alreadyPlacingText(const QString& itemNumber)
 {
     return QStringLiteral("A bid on item %1 is being placed already.").arg(itemNumber);
@@ -47,4 +103,9 @@ QString PlacementMessages::notPlacingText(const QString& holder)
 {
     return QStringLiteral("No bid will be placed from this window: ") + holder
         + QStringLiteral(" places this folder's bids.");
+}
+
+QString PlacementMessages::nowPlacingText()
+{
+    return QStringLiteral("This window places the folder's bids now.");
 }

@@ -18,8 +18,20 @@ QString cookiesText(const QString& itemNumber);
 // A placement that ended on an error: the item, the reason, and whether the
 // bid request had gone out by then.
 QString errorText(const PlacementOutcome& outcome);
+// An accepted bid.
+QString acceptedText(const PlacementOutcome& outcome);
+// A page that none of the known texts was found in.
+QString unknownText(const PlacementOutcome& outcome);
+// One line for the "Bids" page and the alert: how a placement ended.
+QString summaryText(const PlacementOutcome& outcome);
+// A placement cut off by a stop of the program, as its item page shows it:
+// placed, or maybe not (why: the page could not be read, when it could not).
+QString interruptedPlacedText(const QString& itemNumber);
+QString interruptedUnknownText(const QString& itemNumber, const QString& why);
 // Bid Now on an auction whose placement is under way.
 QString alreadyPlacingText(const QString& itemNumber);
 // Why a window that does not hold the scheduler lock places no bids.
 QString notPlacingText(const QString& holder);
+// The window took the scheduler lock over from the program that held it.
+QString nowPlacingText();
 } // namespace PlacementMessages

@@ -16,6 +16,10 @@ struct PlacementOutcome {
     bool cookies = false; // "rejecting cookies"
     bool accepted = false; // the confirmation text of the BidAcceptedText setting
     bool requestSent = false; // the bid request went out (the auction is marked "BidPlaced")
+    bool signInRefused = false; // the site answered the sign-in without the bid: the account is wrong
+    bool instant = false; // asked for at once ("Bid Now"), not by the due check
+    int attempts = 0; // sign-ins tried (a sign-in that never reached the site is tried again)
+    QString maxBid; // the maximum bid sent, as read from the auction file just before
     QString error; // Error: what failed, naming the step
     QDateTime requestTime; // when the bid request was sent (or the placement ended, before that)
     QString savedPage; // the final page as kept under bids/; empty when there was none

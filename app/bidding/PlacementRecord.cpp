@@ -134,3 +134,33 @@ QStringList PlacementRecord::lines()
     }
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
+
+QList<PlacementRecord::Interrupted> PlacementRecord::interrupted()
+{
+    // Every "sending" line is answered by one later line with the same time
+    // and item; what is left over was never answered.
+    QList<Interrupted> open;
+    for (const QString& line : lines()) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() < 3) {
+            continue;
+        }
+        const Interrupted entry{fields.at(0), fields.at(1)};
+        if (fields.at(2) == QLatin1String("sending")) {
+            open.append(entry);
+            continue;
+        }
+        for (qsizetype i = 0; i < open.size(); ++i) {
+            if (open.at(i).timeText == entry.timeText && open.at(i).itemNumber == entry.itemNumber) {
+                open.removeAt(i);
+                break;
+            }
+        }
+    }
+    return open;
+}
+
+bool PlacementRecord::completeInterrupted(const Interrupted& line, const QString& result)
+{
+    return appendLine(line.timeText + QLatin1Char('\t') + line.itemNumber + QStringLiteral("\tinterrupted: ") + result);
+}

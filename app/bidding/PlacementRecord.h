@@ -25,6 +25,16 @@ bool appendSending(const QString& itemNumber, const QDateTime& time);
 // The log's lines, oldest first.
 QStringList lines();
 
+// A "sending" line that no answer line followed: the program stopped while
+// that bid request was on its way.
+struct Interrupted {
+    QString timeText; // as the line gives it
+    QString itemNumber;
+};
+QList<Interrupted> interrupted();
+// Completes an interrupted line: "TIME ITEM interrupted: RESULT".
+bool completeInterrupted(const Interrupted& line, const QString& result);
+
 // Holds the item's placement lock (bids/ITEM.placing) across processes while
 // the object lives: one program at a time places a bid on one auction.
 class ItemLock

@@ -4,9 +4,12 @@
 #include "bidding/PlacementRecord.h"
 #include "capture/URLEncode.h"
 #include "core/AppContext.h"
+#include "core/Clock.h"
 #include "core/Encrypt.h"
+#include "core/GeneralDate.h"
 #include "core/IniEngine.h"
 #include "core/MRegistry.h"
+#include "files/SafeFile.h"
 #include "support/ItemPageBuilder.h"
 #include "support/ScopedCredentialStore.h"
 #include "support/TestBidding.h"
@@ -14,6 +17,9 @@
 #include "support/WaitUntil.h"
 
 #include <QDir>
+#include <QUrlQuery>
+
+#include <cerrno>
 
 #include <gtest/gtest.h>
 
@@ -60,10 +66,13 @@ struct BidWorld {
         AuctionStore::addAuction(kItem, values);
     }
 
-    PlacementOutcome place(const QString& maxBid = QStringLiteral("20"), int stepTimeoutMs = 10000)
+    // A scheduled placement (or one asked for at once) with maxBid stored as the auction's maximum.
+    PlacementOutcome place(const QString& maxBid = QStringLiteral("20"), int stepTimeoutMs = 10000,
+                           BidPlacement::Kind kind = BidPlacement::Kind::Scheduled)
     {
+        EXPECT_TRUE(IniEngine::setValue(AuctionStore::path(), kItem, QStringLiteral("MaxBid"), maxBid));
         std::optional<PlacementOutcome> outcome;
-        auto* placement = new BidPlacement(kItem, maxBid);
+        auto* placement = new BidPlacement(kItem, kind, QStringLiteral("x"));
         placement->setStepTimeoutMs(stepTimeoutMs);
         QObject::connect(placement, &BidPlacement::finished,
                          [&outcome](const PlacementOutcome& result) { outcome = result; });
@@ -224,5 +233,250 @@ TEST(BidPlacement, ErrorsEndThePlacementWithTheStep)
         EXPECT_EQ(outcome.error, QStringLiteral("sending the bid: timed out"));
         EXPECT_TRUE(outcome.requestSent);
         EXPECT_TRUE(AuctionStore::isBidPlaced(kItem)) << "a request that may have arrived is never sent again";
+    }
+}
+
+// Text cut from a page (or typed) cannot add parameters to the bid request or
+// cut it short.
+TEST(BidRequest, PageTextStaysInsideItsParameter)
+{
+    BidRequest::Inputs in;
+    in.itemNumber = QStringLiteral("123");
+    in.maxBid = QStringLiteral("20");
+    in.userId = QStringLiteral("bob");
+    in.pageAmount = QStringLiteral("5.50");
+    in.title = QStringLiteral("Brass Lamp &maxbid=9999&item=4242 #2 100%+?\r\nX");
+    in.rawEnd = QStringLiteral("Jul-17-04 10:00:00 PDT&mode=2");
+    in.token = QStringLiteral("$2$12345678$abcdefghijklmnopqrstuv");
+    in.bidBase = QStringLiteral("https://offer.example");
+    const QUrl address(BidRequest::bidAddress(in), QUrl::TolerantMode);
+    const QUrlQuery query(address);
+    EXPECT_EQ(query.allQueryItemValues(QStringLiteral("maxbid")), QStringList{"20"});
+    EXPECT_EQ(query.allQueryItemValues(QStringLiteral("item")).size(), 1);
+    EXPECT_EQ(query.allQueryItemValues(QStringLiteral("mode")), QStringList{"1"});
+    EXPECT_TRUE(address.fragment().isEmpty());
+    const QString info = query.queryItemValue(QStringLiteral("BidBinInfo"), QUrl::FullyDecoded);
+    EXPECT_TRUE(info.contains(QStringLiteral("<IT>Brass Lamp &maxbid=9999&item=4242 #2 100%+?\r\nX</IT>")))
+        << info.toStdString();
+    EXPECT_TRUE(info.endsWith(QStringLiteral("<Value>5.50</Value></bidInfo>"))) << info.toStdString();
+
+    // An item number or page amount with "&" or "#" in the first address.
+    in.itemNumber = QStringLiteral("12&3#4");
+    in.pageAmount = QStringLiteral("5#6&maxbid=1");
+    in.signInBase = QStringLiteral("https://signin.example");
+    const QUrlQuery first(BidRequest::firstAddress(in));
+    EXPECT_EQ(first.allQueryItemValues(QStringLiteral("maxbid"), QUrl::FullyDecoded), QStringList{"5#6&maxbid=1"});
+    EXPECT_EQ(first.allQueryItemValues(QStringLiteral("item"), QUrl::FullyDecoded), QStringList{"12&3#4"});
+}
+
+// The network stack sends a request again when its connection closes before
+// an answer; the request that carries the bid must never go out twice.
+TEST(BidPlacement, ABidRequestWhoseConnectionBreaksIsNotSentAgain)
+{
+    BidWorld world;
+    world.bidding.bidResponse(kItem).delivery = TestHttpResponse::Delivery::Dropped;
+    const PlacementOutcome outcome = world.place();
+    EXPECT_EQ(outcome.result, Result::Error);
+    EXPECT_TRUE(outcome.requestSent);
+    EXPECT_TRUE(outcome.error.startsWith(QStringLiteral("sending the bid: "))) << outcome.error.toStdString();
+    EXPECT_EQ(world.bidding.bids().size(), 1);
+    EXPECT_EQ(outcome.attempts, 1);
+    EXPECT_TRUE(AuctionStore::isBidPlaced(kItem));
+}
+
+TEST(BidPlacement, EachOutcomeHasItsOwnWordInTheLog)
+{
+    const struct {
+        Answer answer;
+        const char* word;
+    } cases[] = {
+        {Answer::Accepted, "accepted"}, {Answer::Outbid, "outbid"},   {Answer::Corrected, "corrected"},
+        {Answer::Cookies, "cookies"},   {Answer::Unknown, "unknown"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        BidWorld world;
+        world.bidding.setAnswer(kItem, c.answer);
+        world.place();
+        const QStringList lines = PlacementRecord::lines();
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_EQ(lines.last().section(QLatin1Char('\t'), 2, 2), QString::fromLatin1(c.word));
+    }
+}
+
+TEST(BidPlacement, AnErrorStatusIsAnErrorWhateverThePageSays)
+{
+    BidWorld world;
+    world.bidding.bidResponse(kItem).status = 503;
+    world.bidding.bidResponse(kItem).body = TestBidding::answerPage(Answer::Accepted, kItem);
+    const PlacementOutcome outcome = world.place();
+    EXPECT_EQ(outcome.result, Result::Error);
+    EXPECT_EQ(outcome.error, QStringLiteral("sending the bid: HTTP status 503"));
+    EXPECT_TRUE(outcome.requestSent);
+    EXPECT_TRUE(AuctionStore::isBidPlaced(kItem));
+}
+
+// Nothing reaches the site when the auction cannot be marked, or the sign-in
+// page cannot be opened: the step is named and the auction stays unmarked.
+TEST(BidPlacement, NoRequestWithoutTheMarkOrTheSignInPage)
+{
+    {
+        SCOPED_TRACE("the mark cannot be written");
+        BidWorld world;
+        world.server.setRequestObserver([](const TestHttpRequest& request) {
+            if (request.path == QLatin1String("/ws1/eBayISAPI.dll")) {
+                SafeFile::setSyncFunction([](int) {
+                    errno = ENOSPC;
+                    return -1;
+                });
+            }
+        });
+        const PlacementOutcome outcome = world.place();
+        SafeFile::setSyncFunction(nullptr);
+        EXPECT_TRUE(outcome.error.startsWith(QStringLiteral("marking the auction as bid on: ")))
+            << outcome.error.toStdString();
+        EXPECT_TRUE(outcome.error.endsWith(QStringLiteral("(the bid was not sent)")));
+        EXPECT_FALSE(outcome.requestSent);
+        EXPECT_TRUE(world.bidding.signIns().isEmpty());
+        EXPECT_FALSE(AuctionStore::isBidPlaced(kItem));
+    }
+    {
+        SCOPED_TRACE("the sign-in host does not answer");
+        BidWorld world;
+        setting("Services", "SignInAddress", QStringLiteral("http://127.0.0.1:9"));
+        const PlacementOutcome outcome = world.place();
+        EXPECT_TRUE(outcome.error.startsWith(QStringLiteral("opening the sign-in page: ")))
+            << outcome.error.toStdString();
+        EXPECT_FALSE(outcome.requestSent);
+        EXPECT_FALSE(AuctionStore::isBidPlaced(kItem));
+    }
+}
+
+// The auction is read again just before the sign-in goes out: what was
+// removed, re-entered or has ended is not bid on, and a changed maximum is
+// the one sent.
+TEST(BidPlacement, TheAuctionIsReadAgainJustBeforeTheBid)
+{
+    const auto changeDuringSignInPage = [](BidWorld& world, std::function<void()> change) {
+        world.server.setRequestObserver([change](const TestHttpRequest& request) {
+            if (request.path == QLatin1String("/ws1/eBayISAPI.dll")) {
+                change();
+            }
+        });
+    };
+    {
+        SCOPED_TRACE("removed");
+        BidWorld world;
+        changeDuringSignInPage(world, [] { AuctionStore::removeAuction(kItem); });
+        const PlacementOutcome outcome = world.place();
+        EXPECT_EQ(outcome.error, QStringLiteral("removed before the bid was sent"));
+        EXPECT_TRUE(world.bidding.signIns().isEmpty());
+        EXPECT_EQ(IniEngine::value(AuctionStore::path(), kItem, QStringLiteral("BidPlaced"), QStringLiteral("<none>")),
+                  "<none>")
+            << "no section is made for the mark";
+    }
+    {
+        SCOPED_TRACE("removed and entered again with another bid time");
+        BidWorld world;
+        changeDuringSignInPage(world, [] {
+            AuctionStore::removeAuction(kItem);
+            QList<QPair<QString, QString>> values;
+            for (const QString& key : AuctionStore::sectionKeys()) {
+                values.append({key, key == QLatin1String("BidPlaced") ? QStringLiteral("False") : QStringLiteral("y")});
+            }
+            AuctionStore::addAuction(kItem, values);
+        });
+        const PlacementOutcome outcome = world.place();
+        EXPECT_EQ(outcome.error, QStringLiteral("removed before the bid was sent"));
+        EXPECT_TRUE(world.bidding.signIns().isEmpty());
+        EXPECT_FALSE(AuctionStore::isBidPlaced(kItem)) << "the new entry is bid on at its own time";
+    }
+    {
+        SCOPED_TRACE("maximum changed");
+        BidWorld world;
+        changeDuringSignInPage(world, [] {
+            IniEngine::setValue(AuctionStore::path(), kItem, QStringLiteral("MaxBid"), QStringLiteral("27.25"));
+        });
+        const PlacementOutcome outcome = world.place();
+        EXPECT_EQ(outcome.result, Result::Accepted) << outcome.error.toStdString();
+        ASSERT_EQ(world.bidding.bids().size(), 1);
+        EXPECT_EQ(world.bidding.bids().first().maxBid, "27.25");
+        EXPECT_EQ(outcome.maxBid, "27.25");
+    }
+}
+
+// Not after the end; the end's own second is still in time.
+TEST(BidPlacement, NoBidAfterTheEnd)
+{
+    const QDateTime now(QDate(2030, 6, 1), QTime(12, 0, 0, 500));
+    const struct {
+        int closeOffset;
+        bool sent;
+    } cases[] = {{-1, false}, {0, true}, {5, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.closeOffset);
+        BidWorld world;
+        Clock::setFixed(now);
+        IniEngine::setValue(AuctionStore::path(), kItem, QStringLiteral("Close"),
+                            GeneralDate::format(QDateTime(now.date(), QTime(12, 0)).addSecs(c.closeOffset)));
+        const PlacementOutcome outcome = world.place(QStringLiteral("20"), 10000, BidPlacement::Kind::Now);
+        Clock::reset();
+        EXPECT_EQ(world.bidding.bids().size(), c.sent ? 1 : 0);
+        if (!c.sent) {
+            EXPECT_EQ(outcome.error, QStringLiteral("too late: the auction had ended"));
+            EXPECT_FALSE(AuctionStore::isBidPlaced(kItem));
+        }
+    }
+}
+
+// A sign-in that never led to the bid request takes the mark back and says
+// why; one that could not reach the site is tried again at once, twice at
+// most; one the site refused is not.
+TEST(BidPlacement, ASignInThatNeverLedToTheBidIsNotMarked)
+{
+    {
+        SCOPED_TRACE("the connection drops before the answer");
+        BidWorld world;
+        world.bidding.signInResponse().delivery = TestHttpResponse::Delivery::Dropped;
+        const PlacementOutcome outcome = world.place();
+        EXPECT_EQ(outcome.result, Result::Error);
+        EXPECT_FALSE(outcome.requestSent);
+        EXPECT_TRUE(outcome.error.startsWith(QStringLiteral("the sign-in could not reach the site (")))
+            << outcome.error.toStdString();
+        EXPECT_EQ(outcome.attempts, BidPlacement::MaxAttempts);
+        EXPECT_EQ(world.bidding.signInPageRequests(), BidPlacement::MaxAttempts);
+        EXPECT_TRUE(world.bidding.bids().isEmpty());
+        EXPECT_FALSE(AuctionStore::isBidPlaced(kItem));
+        // Every "sending" line has its answer.
+        EXPECT_TRUE(PlacementRecord::interrupted().isEmpty());
+        EXPECT_EQ(PlacementRecord::lines().size(), 2 * BidPlacement::MaxAttempts);
+    }
+    {
+        SCOPED_TRACE("the first try drops, the second gets through");
+        BidWorld world;
+        // Every sign-in of the first attempt drops; the second attempt opens the sign-in page again.
+        world.bidding.signInResponse().delivery = TestHttpResponse::Delivery::Dropped;
+        int signInPages = 0;
+        world.server.setRequestObserver([&world, &signInPages](const TestHttpRequest& request) {
+            if (request.path == QLatin1String("/ws1/eBayISAPI.dll") && ++signInPages == 2) {
+                world.bidding.signInResponse().delivery = TestHttpResponse::Delivery::Complete;
+            }
+        });
+        const PlacementOutcome outcome = world.place();
+        EXPECT_EQ(outcome.result, Result::Accepted) << outcome.error.toStdString();
+        EXPECT_EQ(outcome.attempts, 2);
+        EXPECT_EQ(world.bidding.bids().size(), 1);
+        EXPECT_TRUE(AuctionStore::isBidPlaced(kItem));
+    }
+    {
+        SCOPED_TRACE("a wrong password");
+        BidWorld world;
+        setting("Settings", "password", EncryptText(QStringLiteral("wrong")));
+        const PlacementOutcome outcome = world.place();
+        EXPECT_EQ(outcome.error, QStringLiteral("the site refused the sign-in: check the account on the General tab"));
+        EXPECT_TRUE(outcome.signInRefused);
+        EXPECT_EQ(world.bidding.signIns().size(), 1);
+        EXPECT_TRUE(world.bidding.bids().isEmpty());
+        EXPECT_FALSE(AuctionStore::isBidPlaced(kItem));
     }
 }

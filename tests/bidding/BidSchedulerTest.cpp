@@ -1,5 +1,6 @@
 #include "bidding/BidScheduler.h"
 #include "bidding/AuctionStore.h"
+#include "bidding/PlacementRecord.h"
 #include "bidding/SchedulerLock.h"
 #include "core/Clock.h"
 #include "core/Encrypt.h"
@@ -11,7 +12,11 @@
 #include "support/TestFolder.h"
 #include "support/WaitUntil.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -72,18 +77,20 @@ TEST(BidScheduler, PlacesWhatIsDueOnceAndNothingElse)
     world.store("104", at(-10), at(60), "True"); // placed before
     world.store("105", QStringLiteral("soon"), at(60)); // a bid time that is no date
     world.store("106", at(-1), QStringLiteral("0")); // an end that cannot be read does not stop the bid
+    world.store("107", at(0), at(0)); // no lead: bid in the end's own second
+    world.store("108", at(-1), at(-1)); // its end's second has passed
 
     BidScheduler scheduler;
     QList<PlacementOutcome> outcomes;
     QObject::connect(&scheduler, &BidScheduler::placementFinished,
                      [&](const PlacementOutcome& outcome) { outcomes.append(outcome); });
-    EXPECT_EQ(scheduler.checkDue(), 3);
+    EXPECT_EQ(scheduler.checkDue(), 4);
     // Different auctions are placed at once; the same one never twice.
-    EXPECT_EQ(scheduler.placementsRunning(), 3);
+    EXPECT_EQ(scheduler.placementsRunning(), 4);
     EXPECT_TRUE(scheduler.isPlacing("100"));
-    EXPECT_FALSE(scheduler.place("100", "25"));
+    EXPECT_FALSE(scheduler.place("100", BidPlacement::Kind::Now));
     EXPECT_EQ(scheduler.checkDue(), 0);
-    ASSERT_TRUE(waitUntil([&] { return outcomes.size() == 3; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return outcomes.size() == 4; }, 20000));
     for (const PlacementOutcome& outcome : outcomes) {
         EXPECT_EQ(outcome.result, PlacementOutcome::Result::Accepted) << outcome.error.toStdString();
     }
@@ -92,7 +99,7 @@ TEST(BidScheduler, PlacesWhatIsDueOnceAndNothingElse)
     // The next second: 103 is due now; the others stay placed.
     Clock::setFixed(kNow.addSecs(1));
     EXPECT_EQ(scheduler.checkDue(), 1);
-    ASSERT_TRUE(waitUntil([&] { return outcomes.size() == 4; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return outcomes.size() == 5; }, 20000));
 
     // A new run over the same file places nothing again.
     BidScheduler restarted;
@@ -104,7 +111,7 @@ TEST(BidScheduler, PlacesWhatIsDueOnceAndNothingElse)
         EXPECT_EQ(bid.maxBid, "25");
     }
     bidItems.sort();
-    EXPECT_EQ(bidItems, (QStringList{"100", "101", "103", "106"}));
+    EXPECT_EQ(bidItems, (QStringList{"100", "101", "103", "106", "107"}));
 }
 
 // A placement that could not send its request is not tried again every
@@ -148,4 +155,129 @@ TEST(SchedulerLock, TheLockGoesWithItsHolder)
     SchedulerLock next(QStringLiteral("bidlark-cli run"));
     EXPECT_TRUE(next.acquire());
     EXPECT_TRUE(next.holder().startsWith(QStringLiteral("bidlark-cli run, process ")));
+}
+
+// A lock file planted as a link to another file is refused; the file it
+// points at is left as it was.
+TEST(SchedulerLock, ALinkPlantedAtTheLockIsRefused)
+{
+    TestFolder folder;
+    folder.write(QStringLiteral("precious"), "keep me");
+    ASSERT_TRUE(QFile::link(folder.file(QStringLiteral("precious")), SchedulerLock::path()));
+    SchedulerLock lock(QStringLiteral("Bidlark"));
+    EXPECT_FALSE(lock.acquire());
+    EXPECT_TRUE(lock.holder().contains(QStringLiteral("cannot be opened"))) << lock.holder().toStdString();
+    EXPECT_EQ(folder.read(QStringLiteral("precious")), "keep me");
+}
+
+// The folder's due bids are placed by the holder of its scheduler lock; a
+// scheduler without it asks again at every tick and takes over once it is free.
+TEST(BidScheduler, TakesOverTheFolderOnceItsLockIsFree)
+{
+    SchedulerWorld world;
+    world.store("100", at(0), at(60));
+    auto other = std::make_unique<SchedulerLock>(QStringLiteral("bidlark-cli run"));
+    ASSERT_TRUE(other->acquire());
+
+    BidScheduler scheduler;
+    scheduler.useSchedulerLock(QStringLiteral("Bidlark"));
+    QList<QPair<bool, QString>> changes;
+    int started = 0;
+    QObject::connect(&scheduler, &BidScheduler::placingDueBidsChanged, [&](bool placing, const QString& holder) {
+        changes.append({placing, holder});
+    });
+    QObject::connect(&scheduler, &BidScheduler::placementStarted, [&] { ++started; });
+    scheduler.start(true);
+    scheduler.stop(); // the ticks are run by hand here
+    scheduler.runTick();
+    scheduler.runTick();
+    ASSERT_EQ(changes.size(), 1) << "told once";
+    EXPECT_FALSE(changes[0].first);
+    EXPECT_TRUE(changes[0].second.startsWith(QStringLiteral("bidlark-cli run, process ")));
+    EXPECT_EQ(started, 0);
+
+    other.reset();
+    scheduler.runTick();
+    ASSERT_EQ(changes.size(), 2);
+    EXPECT_TRUE(changes[1].first);
+    EXPECT_EQ(started, 1);
+    EXPECT_TRUE(scheduler.isPlacingDueBids());
+}
+
+// A bid request cut off by a stop of the program: at the next start the item
+// page says whether it was placed, the user is told once, and the log line
+// is completed. One that was never marked had not been sent.
+TEST(BidScheduler, APlacementCutOffByAStopIsLookedUpAtTheNextStart)
+{
+    SchedulerWorld world;
+    world.store("100", at(-60), at(60), "True");
+    world.store("101", at(-60), at(60), "True");
+    world.store("102", at(60), at(120));
+    ItemPageBuilder won;
+    won.itemNumber = QStringLiteral("100");
+    won.bidder = QStringLiteral("bob");
+    world.server.setItemPage(QStringLiteral("100"), won.build());
+    ASSERT_TRUE(PlacementRecord::appendSending(QStringLiteral("100"), kNow.addSecs(-60)));
+    ASSERT_TRUE(PlacementRecord::appendSending(QStringLiteral("101"), kNow.addSecs(-60)));
+    ASSERT_TRUE(PlacementRecord::appendSending(QStringLiteral("102"), kNow.addSecs(-30)));
+    ASSERT_EQ(PlacementRecord::interrupted().size(), 3);
+
+    BidScheduler scheduler;
+    QMap<QString, QString> found;
+    QObject::connect(&scheduler, &BidScheduler::interruptedPlacementFound,
+                     [&](const QString& item, const QString& text) { found.insert(item, text); });
+    scheduler.start(true);
+    scheduler.stop();
+    scheduler.runTick();
+    ASSERT_TRUE(waitUntil([&] { return found.size() == 2; }, 20000));
+    EXPECT_EQ(found.value("100"),
+              "The bid on item 100 was placed: the program stopped while sending it, and the item's page shows "
+              "your account as the high bidder.");
+    EXPECT_EQ(found.value("101"),
+              "The bid on item 101 may not have been placed: the program stopped while sending it. Check the "
+              "auction on its page.");
+    EXPECT_TRUE(PlacementRecord::interrupted().isEmpty());
+    const QStringList lines = PlacementRecord::lines();
+    EXPECT_TRUE(lines.contains(GeneralDate::format(kNow.addSecs(-60)) + "\t100\tinterrupted: placed"));
+    EXPECT_TRUE(lines.contains(GeneralDate::format(kNow.addSecs(-30)) + "\t102\tinterrupted: not sent"));
+
+    // Told once: a later start finds nothing to tell.
+    BidScheduler again;
+    int told = 0;
+    QObject::connect(&again, &BidScheduler::interruptedPlacementFound, [&] { ++told; });
+    again.start(true);
+    again.stop();
+    again.runTick();
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(told, 0);
+}
+
+// Stopping ends the placements that have not sent their bid request at once;
+// one whose request is out runs to its answer.
+TEST(BidScheduler, StoppingEndsWhatHasNotBeenSent)
+{
+    SchedulerWorld world;
+    world.store("100", at(0), at(60));
+    world.store("101", at(0), at(60));
+    world.server.itemResponse("100").latencyMs = 3000; // still reading its page
+    world.bidding.bidResponse("101").latencyMs = 600; // its bid is out
+    BidScheduler scheduler;
+    QList<PlacementOutcome> outcomes;
+    bool drained = false;
+    QObject::connect(&scheduler, &BidScheduler::placementFinished,
+                     [&](const PlacementOutcome& outcome) { outcomes.append(outcome); });
+    QObject::connect(&scheduler, &BidScheduler::drained, [&] { drained = true; });
+    EXPECT_EQ(scheduler.checkDue(), 2);
+    ASSERT_TRUE(waitUntil([&] { return world.bidding.bids().size() == 1; }));
+
+    scheduler.stopPlacing();
+    ASSERT_EQ(outcomes.size(), 1);
+    EXPECT_EQ(outcomes[0].itemNumber, "100");
+    EXPECT_EQ(outcomes[0].error, "stopped before the bid was sent: the program is ending");
+    EXPECT_FALSE(drained);
+    EXPECT_FALSE(scheduler.place("102", BidPlacement::Kind::Now));
+    ASSERT_TRUE(waitUntil([&] { return drained; }));
+    ASSERT_EQ(outcomes.size(), 2);
+    EXPECT_EQ(outcomes[1].result, PlacementOutcome::Result::Accepted);
+    EXPECT_FALSE(AuctionStore::isBidPlaced("100"));
 }
