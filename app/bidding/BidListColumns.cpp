@@ -53,8 +53,8 @@ QString BidListColumns::timeOfDay(const QString& stored)
 
 const QStringList& BidListColumns::imageFiles()
 {
-    static const QStringList files
-        = {QStringLiteral("dead.ico"), QStringLiteral("live.ico"), QStringLiteral("queued.ico")};
+    static const QStringList files = {QStringLiteral("dead.ico"), QStringLiteral("live.ico"),
+                                      QStringLiteral("queued.ico"), QStringLiteral("placed.ico")};
     return files;
 }
 
@@ -66,10 +66,24 @@ int BidListColumns::imageOf(BidState state)
         return 1;
     case BidState::Winnable:
         return 2;
+    case BidState::Placed:
+        return 4;
     case BidState::Waiting:
         break;
     }
     return 3;
+}
+
+QString BidListColumns::toolTipOf(const BidListRow& row)
+{
+    QStringList lines;
+    if (row.bidPlaced) {
+        lines.append(QStringLiteral("The bid has been placed: no further bid goes out for this auction."));
+    }
+    if (!row.error.isEmpty()) {
+        lines.append(row.error);
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 std::optional<BidListColumns::Rgb> BidListColumns::colourOf(BidState state)
@@ -81,6 +95,7 @@ std::optional<BidListColumns::Rgb> BidListColumns::colourOf(BidState state)
         return Rgb{0, 0, 255};
     case BidState::Lost:
         return Rgb{255, 0, 0};
+    case BidState::Placed:
     case BidState::Waiting:
         break;
     }

@@ -31,9 +31,12 @@ QString amountOf(const QString& shown);
 QString timeOfDay(const QString& stored);
 
 // The image files beside the program, in image-list order (images 1, 2, 3).
-const QStringList& imageFiles(); // "dead.ico", "live.ico", "queued.ico"
+const QStringList& imageFiles(); // "dead.ico", "live.ico", "queued.ico", "placed.ico"
 // The state's image, 1 to 3.
 int imageOf(BidState state);
+// The row's tool tip: that its bid has gone out, and why its page could not
+// be used; empty when there is nothing to say.
+QString toolTipOf(const BidListRow& row);
 
 struct Rgb {
     int red = 0;

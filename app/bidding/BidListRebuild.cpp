@@ -73,6 +73,8 @@ void BidListRebuild::start()
         BidListRow row;
         row.itemNumber = item;
         row.record = AuctionStore::readRecord(item);
+        row.bidPlaced = AuctionStore::isBidPlaced(item);
+        row.state = placedState(row.state, row.bidPlaced);
         m_rows.append(row);
         m_done.append(false);
     }
@@ -100,6 +102,7 @@ void BidListRebuild::fetchNext()
                     row.record[AuctionRecord::CurrentBid] = QString(result.item->currentBid).remove(QLatin1Char('$'));
                     row.record[AuctionRecord::Bidder] = result.item->bidder;
                     row.error = classify(row, m_userId ? m_userId() : QString());
+                    row.state = placedState(row.state, row.bidPlaced);
                 } else {
                     row.record[AuctionRecord::CurrentBid].clear();
                     row.error = !result.downloadFailure.isEmpty()

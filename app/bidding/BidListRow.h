@@ -11,5 +11,6 @@ struct BidListRow {
     QString itemNumber; // from the index
     AuctionRecord record;
     BidState state = BidState::Waiting;
+    bool bidPlaced = false; // "BidPlaced" is "True": the bid has gone out
     QString error; // empty when the page was read; else why the row keeps its stored data only
 };

@@ -15,6 +15,14 @@ BidState classifyBid(double currentBid, double maxBid, const QDateTime& close, c
     return BidState::Waiting;
 }
 
+BidState placedState(BidState classified, bool bidPlaced)
+{
+    if (bidPlaced && (classified == BidState::Waiting || classified == BidState::Winnable)) {
+        return BidState::Placed;
+    }
+    return classified;
+}
+
 QString bidStateName(BidState state)
 {
     switch (state) {
@@ -24,6 +32,8 @@ QString bidStateName(BidState state)
         return QStringLiteral("winnable");
     case BidState::Lost:
         return QStringLiteral("lost");
+    case BidState::Placed:
+        return QStringLiteral("placed");
     case BidState::Waiting:
         break;
     }

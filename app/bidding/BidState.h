@@ -9,6 +9,7 @@ enum class BidState {
     Winnable, // running, within the maximum, and the account leads (or nobody bid)
     Lost, // ended below the maximum with another high bidder
     Waiting, // anything else, an auction whose data could not be read included
+    Placed, // its bid has gone out ("BidPlaced"), and it has not ended lost or outbid
 };
 
 // The state of an auction from its numbers; the first matching rule wins.
@@ -16,5 +17,8 @@ enum class BidState {
 BidState classifyBid(double currentBid, double maxBid, const QDateTime& close, const QString& bidder,
                      const QString& userId, const QDateTime& now);
 
-// The state's name in bidlark-cli's output: "outbid-ended", "winnable", "lost", "waiting".
+// A marked auction ("BidPlaced") shows as placed unless the page says it ended lost or outbid.
+BidState placedState(BidState classified, bool bidPlaced);
+
+// The state's name in bidlark-cli's output: "outbid-ended", "winnable", "lost", "waiting", "placed".
 QString bidStateName(BidState state);

@@ -1,6 +1,7 @@
 #include "bidding/BidListRebuild.h"
 #include "bidding/AuctionStore.h"
 #include "core/Clock.h"
+#include "core/IniEngine.h"
 #include "support/ItemPageBuilder.h"
 #include "support/TestEbayServer.h"
 #include "support/TestFolder.h"
@@ -114,6 +115,48 @@ TEST(BidListRebuild, RowsComeInIndexOrderWithTheirStates)
     EXPECT_EQ(recorder.rows.at(7).state, BidState::Waiting);
     EXPECT_EQ(recorder.rows.at(7).record[AuctionRecord::MaxBid], "10");
     EXPECT_TRUE(recorder.rows.at(7).error.contains(QStringLiteral("404"))) << recorder.rows.at(7).error.toStdString();
+}
+
+// A current bid equal to the maximum at the end is no outbid; an auction
+// whose bid has gone out shows as placed unless it ended lost or outbid.
+TEST(BidListRebuild, TheBoundaryAndThePlacedStates)
+{
+    TestFolder folder;
+    Clock::setFixed(kNow);
+    TestEbayServer server;
+    const struct {
+        const char* item;
+        QString close;
+        const char* currentBid;
+        const char* bidder;
+        bool placed;
+        BidState state;
+    } cases[] = {
+        {"201", kPast, "10.00", "someone", false, BidState::Waiting}, // at the maximum when it ended
+        {"202", kFuture, "5.00", "someone", true, BidState::Placed},
+        {"203", kFuture, "5.00", "me", true, BidState::Placed}, // leading, after the bid
+        {"204", kPast, "5.00", "someone", true, BidState::Lost},
+        {"205", kPast, "20.00", "someone", true, BidState::OutbidEnded},
+    };
+    for (const auto& c : cases) {
+        const QString item = QString::fromLatin1(c.item);
+        store(item, c.close, QStringLiteral("10"));
+        IniEngine::setValue(AuctionStore::path(), item, QStringLiteral("BidPlaced"),
+                            c.placed ? QStringLiteral("True") : QStringLiteral("False"));
+        page(server, item, QString::fromLatin1(c.currentBid), QString::fromLatin1(c.bidder));
+    }
+    BidListRebuild rebuild;
+    rebuild.setServiceBase(server.baseUrl());
+    rebuild.setUserIdSource([] { return QStringLiteral("me"); });
+    Recorder recorder(rebuild);
+    rebuild.request();
+    ASSERT_TRUE(waitUntil([&] { return recorder.finishes == 1; }));
+    ASSERT_EQ(recorder.rows.size(), int(std::size(cases)));
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].item);
+        EXPECT_EQ(recorder.rows.at(i).state, cases[i].state);
+        EXPECT_EQ(recorder.rows.at(i).bidPlaced, cases[i].placed);
+    }
 }
 
 TEST(BidListRebuild, FetchesAtMostTheBoundAtOnceAndCoalescesRequests)

@@ -2,6 +2,7 @@
 #include "bidding/AuctionStore.h"
 #include "core/Clock.h"
 #include "core/Encrypt.h"
+#include "core/IniEngine.h"
 #include "core/MRegistry.h"
 #include "support/ItemPageBuilder.h"
 #include "support/ScopedCredentialStore.h"
@@ -78,6 +79,13 @@ TEST(ListCommand, RowsInTheListsOrderWithStateAndError)
     EXPECT_TRUE(lines.at(1).startsWith(
         QStringLiteral("111\tTitle 111\t2030-06-01 13:00:00\t$10\t$5.00\tUS\t12:30:00\tme\twinnable")))
         << lines.at(1).toStdString();
+
+    // Once its bid has gone out, the auction is no longer waiting for it.
+    IniEngine::setValue(AuctionStore::path(), QStringLiteral("111"), QStringLiteral("BidPlaced"),
+                        QStringLiteral("True"));
+    run = runCliHere(folder, {QStringLiteral("list"), QStringLiteral("--json")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(run.out.toUtf8()).array().at(1).toObject().value("state").toString(), "placed");
 }
 
 TEST(ListCommand, ABrokenCountIsAnError)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Draws the bid list's state icons (dead, live, queued) at 16x16 and 32x32 and
+# Draws the bid list's state icons (dead, live, queued, placed) at 16x16 and 32x32 and
 # writes each pair into one .ico file beside this script. Needs ImageMagick's
 # convert (/usr/bin/convert on Debian). Usage: make-icons.sh
 set -euo pipefail
@@ -37,6 +37,10 @@ draw 16 "$work/live16.png" '#2fa84f' '#1b6e31' '#ffffff' 2 'line 4,8 6.5,10.5' '
 draw 32 "$work/queued32.png" '#f5b52e' '#a8740a' '#4a3200' 3 'line 15.5,15.5 15.5,7' 'line 15.5,15.5 22,19'
 draw 16 "$work/queued16.png" '#f5b52e' '#a8740a' '#4a3200' 1.6 'line 7.5,7.5 7.5,3' 'line 7.5,7.5 11,9.5'
 
-for name in dead live queued; do
+# placed: an upward arrow (sent) on a blue disc
+draw 32 "$work/placed32.png" '#3a78d8' '#1f4c94' '#ffffff' 4 'line 15.5,23 15.5,9' 'line 10,14.5 15.5,9' 'line 21,14.5 15.5,9'
+draw 16 "$work/placed16.png" '#3a78d8' '#1f4c94' '#ffffff' 2 'line 7.5,11.5 7.5,4' 'line 4.5,7 7.5,4' 'line 10.5,7 7.5,4'
+
+for name in dead live queued placed; do
     "$convert" "$work/${name}16.png" "$work/${name}32.png" "$name.ico"
 done
