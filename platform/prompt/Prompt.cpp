@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 class StderrPrompt : public Prompt
 {
 public:
@@ -54,6 +55,11 @@ void Prompt::setCurrent(Prompt* prompt)
 Prompt::Answer ScriptedPrompt::ask(const QString& text, Buttons buttons, Icon icon, const QString& title)
 {
     m_asked.append({text, buttons, icon, title});
+    if (m_whileOpen) {
+        // A copy: the action may set another one.
+        const auto action = m_whileOpen;
+        action(m_asked.last());
+    }
     if (m_answers.isEmpty()) {
         return defaultAnswer(buttons);
     }
@@ -64,4 +70,5 @@ void ScriptedPrompt::clear()
 {
     m_answers.clear();
     m_asked.clear();
+    m_whileOpen = nullptr;
 }

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // One way to ask the user something: a message with buttons and an icon,
 // answered with the button pressed. The desktop program installs a message-box
 // backend; tests install a ScriptedPrompt; without either, prompts are
@@ -41,6 +43,9 @@ public:
     };
 
     void setNextAnswer(Answer answer) { m_answers.append(answer); }
+    // Runs while a question is open, before it is answered, as a user's
+    // window would let other things happen meanwhile.
+    void setWhileOpen(std::function<void(const Asked&)> action) { m_whileOpen = std::move(action); }
     Answer ask(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
 
     const QList<Asked>& asked() const { return m_asked; }
@@ -49,6 +54,7 @@ public:
 private:
     QList<Answer> m_answers;
     QList<Asked> m_asked;
+    std::function<void(const Asked&)> m_whileOpen;
 };
 
 Prompt::Answer defaultAnswer(Prompt::Buttons buttons);

@@ -54,7 +54,7 @@ prog=$work/prog
 mkdir -p "$prog" "$work/runtime" "$work/config"
 chmod 700 "$work/runtime"
 cp "$bidlark" "$library" "$prog/"
-cp "$(dirname "$bidlark")"/{dead,live,queued}.ico "$prog/"
+cp "$(dirname "$bidlark")"/{dead,live,queued,placed}.ico "$prog/"
 "$cli" --folder "$prog" settings set DevToolsAddress "http://127.0.0.1:$cdp_port" --section Services >/dev/null
 "$cli" --folder "$prog" settings set KeyName E ModKey 1 TimeExpire 720 DisplayPopup 1 DisplayAppt 0 >/dev/null
 "$cli" --folder "$prog" ini "$prog/bidlark.ini" set General debug 1 >/dev/null

@@ -28,7 +28,7 @@ export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus
 mkdir -p "$work/prog" "$work/runtime" "$work/config"
 chmod 700 "$work/runtime"
 cp "$bidlark" "$work/prog/Bidlark"
-cp "$(dirname "$bidlark")"/{dead,live,queued}.ico "$work/prog/"
+cp "$(dirname "$bidlark")"/{dead,live,queued,placed}.ico "$work/prog/"
 log=$work/prog/log.log
 bidlog=$work/server.log
 ms_of() { date -d "${1/T/ }" +%s%3N; } # "2030-06-01T12:00:03.012" -> epoch ms

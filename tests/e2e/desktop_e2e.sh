@@ -20,7 +20,7 @@ trap 'xsession_stop; kill $app 2>/dev/null; rm -rf "$work"' EXIT
 mkdir -p "$work/prog" "$work/runtime" "$work/config"
 chmod 700 "$work/runtime"
 cp "$bidlark" "$work/prog/Bidlark"
-cp "$(dirname "$bidlark")"/{dead,live,queued}.ico "$work/prog/"
+cp "$(dirname "$bidlark")"/{dead,live,queued,placed}.ico "$work/prog/"
 "$cli" --folder "$work/prog" settings set KeyName R ModKey 0 TimeExpire 720 >/dev/null
 "$cli" --folder "$work/prog" ini "$work/prog/bidlark.ini" set General debug 1 >/dev/null
 log=$work/prog/log.log

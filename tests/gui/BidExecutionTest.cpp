@@ -1,6 +1,6 @@
 #include "BiddingFixture.h"
 
-#include "bidding/BidScheduler.h"
+#include "bidding/BidEngine.h"
 #include "bidding/SchedulerLock.h"
 #include "core/GeneralDate.h"
 #include "support/TestBidding.h"
@@ -24,11 +24,13 @@ protected:
         servePage(item, QStringLiteral("10.00"), QStringLiteral("other"));
     }
 
-    // The window loaded, its list built, finished placements counted.
+    // The window loaded, its list built, started and finished placements counted.
     void load()
     {
         loadMainWindow();
-        QObject::connect(&scheduler(), &BidScheduler::placementFinished,
+        QObject::connect(&engine(), &BidEngine::placementStarted,
+                         [this](const QString& item) { started.append(item); });
+        QObject::connect(&engine(), &BidEngine::placementFinished,
                          [this](const PlacementOutcome& outcome) { outcomes.append(outcome); });
         settle();
     }
@@ -36,7 +38,14 @@ protected:
     // The window and its placements go before the server's bid routes.
     ~BidExecutionTest() override { window.reset(); }
 
-    BidScheduler& scheduler() const { return window->accountWindow()->scheduler(); }
+    BidEngine& engine() const { return window->accountWindow()->engine(); }
+    // One tick of the engine at the fixed clock, and its report back here.
+    void tick()
+    {
+        window->lblclock->clear();
+        engine().tickNow();
+        ASSERT_TRUE(waitUntil([this] { return !window->lblclock->text().isEmpty(); }));
+    }
 
     void bidNow(const QString& item)
     {
@@ -58,6 +67,7 @@ protected:
     static bool instantBid() { return AppContext::instance().gInstantBid; }
 
     TestBidding bidding{server, QStringLiteral("bob"), QStringLiteral("pw")};
+    QStringList started;
     QList<PlacementOutcome> outcomes;
 };
 } // namespace
@@ -165,7 +175,7 @@ TEST_F(BidExecutionTest, CorrectedAndCookiesAreToldOnlyAfterABidNow)
     bidding.setAnswer(QStringLiteral("333"), TestBidding::Answer::Corrected);
     load();
 
-    scheduler().runTick();
+    tick();
     waitForPlacements(1);
     EXPECT_EQ(outcomes[0].itemNumber, "111");
     EXPECT_TRUE(outcomes[0].corrected);
@@ -217,45 +227,48 @@ TEST_F(BidExecutionTest, TheClockTickPlacesADueBidOnce)
     load();
     EXPECT_TRUE(window->accountWindow()->Timer1->isActive());
 
-    scheduler().runTick();
+    tick();
     EXPECT_EQ(window->lblclock->text(), frmEbay::clockText(kNow));
     EXPECT_TRUE(window->lblclock->text().contains(QStringLiteral("2026")));
-    EXPECT_EQ(scheduler().placementsRunning(), 0);
+    EXPECT_TRUE(started.isEmpty());
 
     // Its second has come; a placement under way is not started again, and
     // Bid Now on it is refused.
     Clock::setFixed(kNow.addSecs(1));
-    bidding.bidResponse(QStringLiteral("111")).latencyMs = 500;
-    scheduler().runTick();
-    EXPECT_TRUE(scheduler().isPlacing(QStringLiteral("111")));
+    bidding.bidResponse(QStringLiteral("111")).latencyMs = 800;
+    tick();
+    ASSERT_TRUE(waitUntil([this] { return !started.isEmpty(); }));
     EXPECT_TRUE(busy());
     EXPECT_TRUE(bids().cmdbidNow->isEnabled());
-    scheduler().runTick();
+    tick();
     bidNow(QStringLiteral("111"));
-    ASSERT_EQ(prompt.asked().size(), 2);
+    ASSERT_TRUE(waitUntil([this] { return prompt.asked().size() == 2; }));
     EXPECT_EQ(prompt.asked()[1].text, "A bid on item 111 is being placed already.");
 
     waitForPlacements(1);
     // The real ticks run on meanwhile; the bid stays placed once.
     Clock::setFixed(kNow.addSecs(2));
-    scheduler().runTick();
+    tick();
     waitUntil([] { return false; }, 1200);
     EXPECT_EQ(outcomes.size(), 1);
     ASSERT_EQ(bidding.bids().size(), 1);
     EXPECT_EQ(bidding.bids()[0].maxBid, "20");
     EXPECT_EQ(ini(QStringLiteral("111"), "BidPlaced"), "True");
+    // Accepted: told on the page and in an alert, never in a message box.
     EXPECT_EQ(prompt.asked().size(), 2);
+    EXPECT_TRUE(bids().lblBidStatus->text().contains(QStringLiteral("Your bid of 20 on item 111 was accepted.")))
+        << bids().lblBidStatus->text().toStdString();
 }
 
 TEST_F(BidExecutionTest, AWindowWithoutTheSchedulerLockPlacesNoDueBids)
 {
     signIn(QStringLiteral("bob"));
     storeRunning(QStringLiteral("111"), GeneralDate::format(kNow));
-    SchedulerLock other(QStringLiteral("bidlark-cli run"));
-    ASSERT_TRUE(other.acquire());
+    auto other = std::make_unique<SchedulerLock>(QStringLiteral("bidlark-cli run"));
+    ASSERT_TRUE(other->acquire());
     load();
 
-    EXPECT_TRUE(window->lblNotice->isVisibleTo(window.get()));
+    ASSERT_TRUE(waitUntil([this] { return window->lblNotice->isVisibleTo(window.get()); }));
     const QString notice = window->lblNotice->text();
     EXPECT_TRUE(notice.startsWith(QStringLiteral("No bid will be placed from this window: bidlark-cli run")))
         << notice.toStdString();
@@ -263,10 +276,63 @@ TEST_F(BidExecutionTest, AWindowWithoutTheSchedulerLockPlacesNoDueBids)
 
     // The clock still runs.
     EXPECT_TRUE(window->accountWindow()->Timer1->isActive());
-    window->lblclock->clear();
-    scheduler().runTick();
+    tick();
     EXPECT_EQ(window->lblclock->text(), frmEbay::clockText(kNow));
     waitUntil([] { return false; }, 300);
     EXPECT_TRUE(outcomes.isEmpty());
     EXPECT_TRUE(bidding.bids().isEmpty());
+
+    // Once the other program has ended, the window takes over at its next tick.
+    other.reset();
+    tick();
+    ASSERT_TRUE(waitUntil([this] { return !outcomes.isEmpty(); }));
+    EXPECT_EQ(window->lblNotice->text(), "This window places the folder's bids now.");
+    EXPECT_EQ(bidding.bidsFor(QStringLiteral("111")).size(), 1);
+}
+
+// The list may be rebuilt, and the auction changed or removed, while the
+// question is open: what is bid on is what the file holds after the answer.
+TEST_F(BidExecutionTest, BidNowReadsTheAuctionAgainAfterTheQuestion)
+{
+    signIn(QStringLiteral("bob"));
+    storeRunning(QStringLiteral("111"));
+    storeRunning(QStringLiteral("222"));
+    load();
+
+    prompt.setWhileOpen([this](const ScriptedPrompt::Asked&) {
+        prompt.setWhileOpen(nullptr);
+        AuctionStore::removeAuction(QStringLiteral("111"));
+        bids().loadlstBids();
+        settle();
+    });
+    bidNow(QStringLiteral("111"));
+    ASSERT_EQ(prompt.asked().size(), 2);
+    EXPECT_EQ(prompt.asked()[1].text, "Item 111 is no longer among the stored auctions; no bid was placed.");
+    waitUntil([] { return false; }, 300);
+    EXPECT_TRUE(started.isEmpty());
+
+    prompt.setWhileOpen([](const ScriptedPrompt::Asked&) {
+        IniEngine::setValue(AuctionStore::path(), QStringLiteral("222"), QStringLiteral("MaxBid"),
+                            QStringLiteral("31.50"));
+    });
+    bidNow(QStringLiteral("222"));
+    prompt.setWhileOpen(nullptr);
+    waitForPlacements(1);
+    ASSERT_EQ(bidding.bids().size(), 1);
+    EXPECT_EQ(bidding.bids()[0].maxBid, "31.50");
+}
+
+TEST_F(BidExecutionTest, APlacedAuctionShowsAsPlaced)
+{
+    signIn(QStringLiteral("bob"));
+    storeRunning(QStringLiteral("111"));
+    load();
+    bidNow(QStringLiteral("111"));
+    waitForPlacements(1);
+    settle();
+    const QTreeWidgetItem* placed = row(QStringLiteral("111"));
+    ASSERT_NE(placed, nullptr);
+    EXPECT_TRUE(placed->toolTip(0).startsWith(QStringLiteral("The bid has been placed")))
+        << placed->toolTip(0).toStdString();
+    EXPECT_EQ(placed->icon(0).cacheKey(), bids().ImageList1.at(3).cacheKey());
 }

@@ -33,7 +33,7 @@ protected:
             SaveSettingString(Startup::appName(), Startup::servicesSection(), QString::fromLatin1(name),
                               server.baseUrl());
         }
-        for (const char* icon : {"dead.ico", "live.ico", "queued.ico"}) {
+        for (const char* icon : {"dead.ico", "live.ico", "queued.ico", "placed.ico"}) {
             const QString name = QString::fromLatin1(icon);
             EXPECT_TRUE(QFile::copy(QStringLiteral(BIDLARK_BIN_DIR "/") + name, folder.file(name))) << icon;
         }

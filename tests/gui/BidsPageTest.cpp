@@ -96,7 +96,7 @@ TEST_F(BidsPageTest, RowsShowEachAuctionsStateNewestIndexOnTop)
     EXPECT_EQ(headers,
               (QStringList{"ItemNumber", "Title", "Close", "MaxBid", "CurrentBid", "Currency", "BidTime", "Bidder"}));
     EXPECT_EQ(listedItems(), (QStringList{"106", "105", "104", "103", "102", "101"}));
-    ASSERT_EQ(bids().ImageList1.size(), 3);
+    ASSERT_EQ(bids().ImageList1.size(), 4);
     for (const QIcon& image : bids().ImageList1) {
         EXPECT_FALSE(image.isNull());
     }

@@ -173,6 +173,44 @@ TEST_F(MyBidPageTest, SaveStoresTheAuctionAndShowsItOnTheBidsPage)
     EXPECT_EQ(row(QStringLiteral("555"))->text(7), "N/A");
 }
 
+// The item boxes must hold the item that is stored: Save waits for a Get
+// Info under way, an answer for a number no longer in the box fills nothing,
+// and boxes filled for another number are not stored under this one.
+TEST_F(MyBidPageTest, SaveStoresOnlyTheItemTheBoxesHold)
+{
+    signIn(QStringLiteral("lark"));
+    servePage(QStringLiteral("111"), QStringLiteral("8.00"), QString(), QStringLiteral("Dec-26-26 10:00:00 PST"));
+    servePage(QStringLiteral("222"), QStringLiteral("9.00"), QString());
+    MyBidPage& page = openPage();
+    getInfo(QStringLiteral("111"));
+    ASSERT_EQ(page.txtAuctionEnds->text(), "2026-12-26 18:00:00");
+
+    server.itemResponse(QStringLiteral("222")).latencyMs = 400;
+    page.txtItemNumber->setText(QStringLiteral("222"));
+    page.cmdGetInfo->click();
+    page.txtBid->setText(QStringLiteral("20"));
+    page.cmdSaveInfo->click();
+    EXPECT_EQ(askedTexts(), QStringList{"Get Info is still reading item 222. Save once its information is shown."});
+    EXPECT_EQ(ini(QStringLiteral("222"), "Title"), "<none>");
+
+    // The number changes while the page is read: its answer fills nothing.
+    page.txtItemNumber->setText(QStringLiteral("333"));
+    ASSERT_TRUE(waitUntil([&] { return !page.isGettingInfo(); }));
+    EXPECT_EQ(page.txtAuctionEnds->text(), "2026-12-26 18:00:00");
+    page.txtBid->setText(QStringLiteral("20"));
+    page.cmdSaveInfo->click();
+    EXPECT_EQ(askedTexts().value(1),
+              "The information shown is that of item 111. Press Get Info for item 333 before saving it.");
+    EXPECT_EQ(ini(QStringLiteral("General"), "AuctionCount"), "<none>");
+
+    // With its own data shown, it is stored.
+    getInfo(QStringLiteral("222"));
+    page.txtBid->setText(QStringLiteral("20"));
+    page.cmdSaveInfo->click();
+    EXPECT_EQ(askedTexts().value(2), "Item has been successfully recorded.");
+    EXPECT_EQ(ini(QStringLiteral("222"), "Close"), "2026-12-20 18:00:00");
+}
+
 TEST_F(MyBidPageTest, WithoutAnAccountSaveAsksToOpenTheAccountWindow)
 {
     servePage(QStringLiteral("555"), QStringLiteral("8.00"), QString());

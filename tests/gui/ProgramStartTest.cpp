@@ -45,7 +45,7 @@ protected:
 TEST_F(ProgramStart, TraceFollowsTheStartupOrder)
 {
     folder.write(QStringLiteral("bidlark.ini"), "[General]\r\ndebug=1\r\n");
-    for (const char* image : {"dead.ico", "live.ico", "queued.ico"}) {
+    for (const char* image : {"dead.ico", "live.ico", "queued.ico", "placed.ico"}) {
         const QString name = QString::fromLatin1(image);
         ASSERT_TRUE(QFile::copy(QStringLiteral(BIDLARK_BIN_DIR "/") + name, folder.file(name))) << image;
     }

@@ -1,20 +1,11 @@
 #include "BidExecution.h"
 
-#include "BidsPage.h"
-#include "MyBidPage.h"
-#include "bidding/BidListColumns.h"
-#include "bidding/BidScheduler.h"
+#include "bidding/AuctionStore.h"
+#include "bidding/BidEngine.h"
 #include "bidding/PlacementMessages.h"
-#include "bidding/SchedulerLock.h"
 #include "core/AppContext.h"
 #include "core/TraceLog.h"
-#include "core/gui/frmBidlark.h"
-#include "core/gui/frmEbay.h"
 #include "prompt/Prompt.h"
-
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTreeWidgetItem>
 
 namespace
 {
@@ -24,95 +15,98 @@ Prompt::Answer ask(const QString& text, Prompt::Buttons buttons, Prompt::Icon ic
 }
 } // namespace
 
-BidExecution::BidExecution(frmBidlark& main)
-    : QObject(&main)
-    , m_main(main)
+BidExecution::BidExecution(QObject* parent)
+    : QObject(parent)
 {
 }
 
 BidExecution::~BidExecution() = default;
 
-bool BidExecution::takeSchedulerLock()
+void BidExecution::attach(BidEngine& engine)
 {
-    if (!m_lock) {
-        m_lock = std::make_unique<SchedulerLock>(QStringLiteral("Bidlark"));
-        if (!m_lock->acquire()) {
-            traceLog(PlacementMessages::notPlacingText(m_lock->holder()));
-        }
-    }
-    if (!m_lock->isHeld()) {
-        m_main.showNotice(PlacementMessages::notPlacingText(m_lock->holder()));
-    }
-    return m_lock->isHeld();
-}
-
-bool BidExecution::holdsSchedulerLock() const
-{
-    return m_lock && m_lock->isHeld();
-}
-
-void BidExecution::attach(BidScheduler& scheduler)
-{
-    if (m_scheduler == &scheduler) {
+    if (m_engine == &engine) {
         return;
     }
-    m_scheduler = &scheduler;
-    connect(&scheduler, &BidScheduler::placementStarted, this, &BidExecution::placementStarted);
-    // An outcome is presented from the event loop, never inside the due
-    // check or the click that started the placement.
-    connect(&scheduler, &BidScheduler::placementFinished, this, &BidExecution::placementFinished, Qt::QueuedConnection);
+    m_engine = &engine;
+    // The engine's signals arrive queued from its thread: an outcome is
+    // presented from the event loop, never inside the click that asked for it.
+    connect(&engine, &BidEngine::placementStarted, this, &BidExecution::placementStarted);
+    connect(&engine, &BidEngine::placementFinished, this, &BidExecution::placementFinished);
+    connect(&engine, &BidEngine::placementRefused, this, &BidExecution::placementRefused);
+    connect(&engine, &BidEngine::placingDueBidsChanged, this, &BidExecution::placingDueBidsChanged);
+    connect(&engine, &BidEngine::interruptedPlacementFound, this, &BidExecution::interruptedPlacementFound);
 }
 
-bool BidExecution::executeBid(const QString& itemNumber, const QString& maxBid)
+bool BidExecution::executeBid(const QString& itemNumber)
 {
-    if (!m_scheduler) {
+    if (!m_engine) {
         return false;
     }
-    if (m_scheduler->isPlacing(itemNumber)) {
-        ask(PlacementMessages::alreadyPlacingText(itemNumber), Prompt::Buttons::Ok, Prompt::Icon::Exclamation);
-        return false;
-    }
-    return m_scheduler->place(itemNumber, maxBid);
+    m_placingNow.insert(itemNumber);
+    updateBusy();
+    m_engine->placeNow(itemNumber);
+    return true;
 }
 
-void BidExecution::bidNow(const QTreeWidgetItem* row)
+void BidExecution::bidNow(const Row& row)
 {
-    if (!row || row->text(BidListColumns::ItemNumber).isEmpty()) {
+    if (row.itemNumber.isEmpty()) {
         return;
     }
-    const QString item = row->text(BidListColumns::ItemNumber);
-    const QString question = QStringLiteral("Are you sure you want to place the bid on item ")
-        + row->text(BidListColumns::Title) + QStringLiteral(" at this time?");
+    if (m_placingNow.contains(row.itemNumber)) {
+        ask(PlacementMessages::alreadyPlacingText(row.itemNumber), Prompt::Buttons::Ok, Prompt::Icon::Exclamation);
+        return;
+    }
+    const QString question = QStringLiteral("Are you sure you want to place the bid on item ") + row.title
+        + QStringLiteral(" at this time?");
     if (ask(question, Prompt::Buttons::OkCancel, Prompt::Icon::None) != Prompt::Answer::Ok) {
         return;
     }
+    // While the question was open the list may have been rebuilt and the
+    // auction changed or removed: the file says what is to be bid on now.
+    if (!AuctionStore::readIndex(AuctionStore::readCount().value).contains(row.itemNumber)) {
+        ask(QStringLiteral("Item %1 is no longer among the stored auctions; no bid was placed.").arg(row.itemNumber),
+            Prompt::Buttons::Ok, Prompt::Icon::Exclamation);
+        return;
+    }
     // Without an account nobody is the high bidder: the placement says what is missing.
-    const frmEbay* account = m_main.accountWindow();
-    const QString userId = account ? account->txteBayUID->text() : QString();
-    if (!userId.isEmpty() && userId == row->text(BidListColumns::Bidder)) {
+    const QString userId = m_userId ? m_userId() : QString();
+    if (!userId.isEmpty() && userId == row.bidder) {
         ask(QStringLiteral("Sorry, You are the current high bidder!"), Prompt::Buttons::Ok, Prompt::Icon::Exclamation);
         return;
     }
     AppContext::instance().gInstantBid = true;
-    // The list shows the amount with a "$"; the bid goes out as a number.
-    const QString maxBid = BidListColumns::amountOf(row->text(BidListColumns::MaxBid));
-    if (executeBid(item, maxBid)) {
-        m_placingNow.insert(item);
-        updateBusy();
-    }
+    executeBid(row.itemNumber);
 }
 
-void BidExecution::placementStarted(const QString&)
+void BidExecution::placementStarted(const QString& itemNumber, bool)
 {
+    m_running.insert(itemNumber);
     updateBusy();
+}
+
+void BidExecution::placementRefused(const QString& itemNumber, const QString& reason)
+{
+    if (!m_placingNow.remove(itemNumber)) {
+        return;
+    }
+    updateBusy();
+    ask(reason, Prompt::Buttons::Ok, Prompt::Icon::Exclamation);
 }
 
 void BidExecution::placementFinished(const PlacementOutcome& outcome)
 {
-    m_placingNow.remove(outcome.itemNumber);
+    m_running.remove(outcome.itemNumber);
+    if (outcome.instant) {
+        m_placingNow.remove(outcome.itemNumber);
+    }
     updateBusy();
+    const QString summary = PlacementMessages::summaryText(outcome);
+    Q_EMIT statusChanged(
+        QStringLiteral("%1  %2").arg(outcome.requestTime.time().toString(QStringLiteral("HH:mm:ss")), summary));
+    Q_EMIT alertRequested(summary);
+    Q_EMIT bidListChanged();
     present(outcome);
-    m_main.bidsPage->loadlstBids();
 }
 
 void BidExecution::present(const PlacementOutcome& outcome)
@@ -120,8 +114,15 @@ void BidExecution::present(const PlacementOutcome& outcome)
     const QString& item = outcome.itemNumber;
     const QString page = outcome.savedPage.isEmpty() ? QString() : QStringLiteral(" (page: %1)").arg(outcome.savedPage);
     traceLog(QStringLiteral("Bid on item ") + item + QStringLiteral(": ") + outcome.resultText() + page);
-    if (outcome.result == PlacementOutcome::Result::Error) {
+    using Result = PlacementOutcome::Result;
+    if (outcome.result == Result::Error) {
         const QString text = PlacementMessages::errorText(outcome);
+        traceLog(text);
+        ask(text, Prompt::Buttons::Ok, Prompt::Icon::Exclamation);
+        return;
+    }
+    if (outcome.result == Result::Unknown) {
+        const QString text = PlacementMessages::unknownText(outcome);
         traceLog(text);
         ask(text, Prompt::Buttons::Ok, Prompt::Icon::Exclamation);
         return;
@@ -147,27 +148,31 @@ void BidExecution::present(const PlacementOutcome& outcome)
         }
     }
     if (reBidding) {
-        reBid(item);
+        Q_EMIT reBidRequested(item);
     }
 }
 
-void BidExecution::reBid(const QString& itemNumber)
+void BidExecution::placingDueBidsChanged(bool placing, const QString& holder)
 {
-    // The window opens on the item: a window loaded now starts on its first page.
-    m_main.showMainWindow();
-    m_main.bidsPage->RemoveAuction(itemNumber);
-    m_main.myBidPage->txtItemNumber->setText(itemNumber);
-    m_main.myBidPage->cmdGetInfo_Click();
-    m_main.selectPage(6);
+    const bool tookOver = placing && !m_placingDueBids && m_lockReported;
+    m_placingDueBids = placing;
+    m_lockReported = true;
+    if (!placing) {
+        Q_EMIT noticeRequested(PlacementMessages::notPlacingText(holder));
+    } else if (tookOver) {
+        Q_EMIT noticeRequested(PlacementMessages::nowPlacingText());
+    }
+}
+
+void BidExecution::interruptedPlacementFound(const QString&, const QString& text)
+{
+    Q_EMIT statusChanged(text);
+    ask(text, Prompt::Buttons::Ok, Prompt::Icon::Exclamation);
 }
 
 void BidExecution::updateBusy()
 {
-    m_main.bidsPage->cmdbidNow->setEnabled(m_placingNow.isEmpty());
+    Q_EMIT bidNowBusyChanged(!m_placingNow.isEmpty());
     // Busy while a placement runs; the window still takes clicks.
-    if (m_scheduler && m_scheduler->placementsRunning() > 0) {
-        m_main.setCursor(Qt::BusyCursor);
-    } else {
-        m_main.unsetCursor();
-    }
+    Q_EMIT busyChanged(!m_running.isEmpty() || !m_placingNow.isEmpty());
 }

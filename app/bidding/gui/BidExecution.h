@@ -6,46 +6,74 @@
 #include <QSet>
 #include <QString>
 
-#include <memory>
+#include <functional>
 
-class BidScheduler;
-class QTreeWidgetItem;
-class SchedulerLock;
-class frmBidlark;
+class BidEngine;
 
-// The desktop side of bid placement: who places this folder's due bids,
-// "Bid Now", and what the user is told when a placement ends (the re-bid
-// questions, the messages, the bid list rebuilt). The placement itself runs
-// in the scheduler, without blocking the window.
+// The desktop side of bid placement: "Bid Now", and what the user is told
+// about every placement: a line for the "Bids" page and an alert for each
+// outcome, and the messages and re-bid questions where the answer calls for
+// them. The placements run in the bidding engine on its own thread; this
+// object only sends it requests and hears what it reports. It knows no page:
+// the main window connects its signals.
 class BidExecution : public QObject
 {
     Q_OBJECT
 public:
-    explicit BidExecution(frmBidlark& main);
+    explicit BidExecution(QObject* parent = nullptr);
     ~BidExecution() override;
 
-    // Takes the folder's scheduler lock at the first call; true while this
-    // program holds it. Without it the window says who places the bids.
-    bool takeSchedulerLock();
-    bool holdsSchedulerLock() const;
-    // Follows the placements of the account window's scheduler.
-    void attach(BidScheduler& scheduler);
+    // Follows the engine's reports and sends it the bids asked for at once.
+    void attach(BidEngine& engine);
+    // The account's user ID as the account window holds it.
+    void setUserIdSource(std::function<QString()> source) { m_userId = std::move(source); }
 
-    // executeBid: places the bid on the item at once with maxBid, unless a
-    // placement of that item is under way (then says so); true when started.
-    bool executeBid(const QString& itemNumber, const QString& maxBid);
-    // "Bid Now" on a row of the bid list.
-    void bidNow(const QTreeWidgetItem* row);
+    // What the list showed for the row "Bid Now" was pressed on.
+    struct Row {
+        QString itemNumber;
+        QString title;
+        QString bidder;
+    };
+    // "Bid Now": asks, then has the engine place the bid with the maximum
+    // stored in the auction file at that moment. An auction removed while the
+    // question was open is not bid on (and the user is told).
+    void bidNow(const Row& row);
+    // executeBid: has the engine place the bid on the item at once; the
+    // outcome is presented when it ends.
+    bool executeBid(const QString& itemNumber);
+
+    // Whether this program places the folder's due bids, as last reported.
+    bool isPlacingDueBids() const { return m_placingDueBids; }
+
+Q_SIGNALS:
+    // The user chose to enter the auction again: remove it, show it on "MyBid".
+    void reBidRequested(const QString& itemNumber);
+    // A placement ended: the bid list is out of date.
+    void bidListChanged();
+    // While a bid asked for at once runs, "Bid Now" waits.
+    void bidNowBusyChanged(bool busy);
+    // While any placement runs.
+    void busyChanged(bool busy);
+    // A line about the latest placement, for the "Bids" page.
+    void statusChanged(const QString& text);
+    // An alert above the notification area.
+    void alertRequested(const QString& text);
+    // A lasting line in the window (who places the folder's bids).
+    void noticeRequested(const QString& text);
 
 private:
-    void placementStarted(const QString& itemNumber);
+    void placementStarted(const QString& itemNumber, bool instant);
     void placementFinished(const PlacementOutcome& outcome);
+    void placementRefused(const QString& itemNumber, const QString& reason);
+    void placingDueBidsChanged(bool placing, const QString& holder);
+    void interruptedPlacementFound(const QString& itemNumber, const QString& text);
     void present(const PlacementOutcome& outcome);
-    void reBid(const QString& itemNumber);
     void updateBusy();
 
-    frmBidlark& m_main;
-    BidScheduler* m_scheduler = nullptr;
-    std::unique_ptr<SchedulerLock> m_lock;
-    QSet<QString> m_placingNow; // placements started by Bid Now
+    BidEngine* m_engine = nullptr;
+    std::function<QString()> m_userId;
+    QSet<QString> m_placingNow; // placements asked for by Bid Now
+    QSet<QString> m_running; // every placement under way
+    bool m_placingDueBids = false;
+    bool m_lockReported = false;
 };

@@ -1,16 +1,12 @@
 #include "BidsPage.h"
 
-#include "BidExecution.h"
 #include "bidding/AuctionAddress.h"
 #include "bidding/BidListColumns.h"
 #include "bidding/BidListRebuild.h"
 #include "bidding/BidRemoval.h"
-#include "bidding/DueBidTimer.h"
 #include "core/ProgramFolder.h"
 #include "core/TraceLog.h"
 #include "core/gui/FormUtil.h"
-#include "core/gui/frmBidlark.h"
-#include "core/gui/frmEbay.h"
 #include "prompt/Prompt.h"
 #include "shell/ShellOpen.h"
 
@@ -37,9 +33,8 @@ Qt::Alignment alignmentOf(int column)
 }
 } // namespace
 
-BidsPage::BidsPage(frmBidlark& main, QWidget* parent)
+BidsPage::BidsPage(QWidget* parent)
     : QWidget(parent)
-    , m_main(main)
     , m_rebuild(new BidListRebuild(this))
 {
     setObjectName(QStringLiteral("BidsPage"));
@@ -48,10 +43,6 @@ BidsPage::BidsPage(frmBidlark& main, QWidget* parent)
     holder->setContentsMargins(0, 0, 0, 0);
     holder->addWidget(this);
     build();
-    m_rebuild->setUserIdSource([this] {
-        const frmEbay* account = m_main.accountWindow();
-        return account ? account->txteBayUID->text() : QString();
-    });
     connect(m_rebuild, &BidListRebuild::started, this, &BidsPage::rebuildStarted);
     connect(m_rebuild, &BidListRebuild::countUnreadable, this, [this](const QString& message) {
         lblBidsNotice->setText(message);
@@ -95,6 +86,11 @@ void BidsPage::build()
     lblBidsNotice->setStyleSheet(QStringLiteral("color: #7a4b00; background: #fff6d8; padding: 2px;"));
     lblBidsNotice->setVisible(false);
 
+    lblBidStatus = new QLabel(this);
+    lblBidStatus->setObjectName(QStringLiteral("lblBidStatus"));
+    lblBidStatus->setTextFormat(Qt::PlainText);
+    lblBidStatus->setVisible(false);
+
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(CmdDeleteBid);
     buttons->addWidget(CmdRefreshBid);
@@ -108,6 +104,7 @@ void BidsPage::build()
     // The list takes the height the page has beyond its designed size.
     layout->addWidget(lstBids, 1);
     layout->addWidget(lblBidsNotice);
+    layout->addWidget(lblBidStatus);
     layout->addLayout(buttons);
 
     connect(lstBids, &QTreeWidget::itemDoubleClicked, this,
@@ -169,13 +166,23 @@ void BidsPage::loadlstBids()
     m_rebuild->request();
 }
 
+void BidsPage::setUserIdSource(std::function<QString()> source)
+{
+    m_rebuild->setUserIdSource(std::move(source));
+}
+
 void BidsPage::reloadAfterChange()
 {
     loadlstBids();
-    m_main.LoadSettings();
-    if (frmEbay* account = m_main.accountWindow()) {
-        account->Timer1->start();
-    }
+    Q_EMIT settingsReloadRequested(true);
+}
+
+void BidsPage::showStatus(const QString& text)
+{
+    // One line of plain text; the whole in the tool tip.
+    lblBidStatus->setText(text.section(QLatin1Char('\n'), 0, 0));
+    lblBidStatus->setToolTip(text);
+    lblBidStatus->setVisible(!text.isEmpty());
 }
 
 void BidsPage::rebuildStarted()
@@ -195,13 +202,14 @@ void BidsPage::addRow(const BidListRow& row)
         item->setIcon(0, ImageList1.at(image - 1));
     }
     const std::optional<BidListColumns::Rgb> colour = BidListColumns::colourOf(row.state);
+    const QString toolTip = BidListColumns::toolTipOf(row);
     for (int column = 0; column < texts.size(); ++column) {
         item->setTextAlignment(column, alignmentOf(column));
         if (colour) {
             item->setForeground(column, QColor(colour->red, colour->green, colour->blue));
         }
-        if (!row.error.isEmpty()) {
-            item->setToolTip(column, row.error);
+        if (!toolTip.isEmpty()) {
+            item->setToolTip(column, toolTip);
         }
     }
     lstBids->insertTopLevelItem(0, item);
@@ -215,7 +223,7 @@ void BidsPage::rebuildFinished()
 void BidsPage::CmdRefreshBid_Click()
 {
     loadlstBids();
-    m_main.LoadSettings();
+    Q_EMIT settingsReloadRequested(false);
 }
 
 void BidsPage::tmrBidRefresh_Timer()
@@ -259,7 +267,12 @@ void BidsPage::CmdDeleteBid_Click()
 
 void BidsPage::cmdbidNow_Click()
 {
-    m_main.bidExecution->bidNow(selectedRow());
+    const QTreeWidgetItem* row = selectedRow();
+    if (!row || row->text(BidListColumns::ItemNumber).isEmpty()) {
+        return;
+    }
+    Q_EMIT bidNowRequested(row->text(BidListColumns::ItemNumber), row->text(BidListColumns::Title),
+                           row->text(BidListColumns::Bidder));
 }
 
 void BidsPage::RemoveAuction(const QString& sItemNum)

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
+
 class BidListRebuild;
 class QCheckBox;
 class QLabel;
@@ -11,7 +13,6 @@ class QPushButton;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
-class frmBidlark;
 struct BidListRow;
 
 // The main window's "Bids" page: every stored auction as a row of lstBids,
@@ -22,7 +23,10 @@ class BidsPage : public QWidget
 {
     Q_OBJECT
 public:
-    BidsPage(frmBidlark& main, QWidget* parent);
+    explicit BidsPage(QWidget* parent);
+
+    // The account's user ID, for the rows the account leads.
+    void setUserIdSource(std::function<QString()> source);
 
     // The main window's load: the page as designed ("Auto Refresh" clear),
     // the images read again from the program folder, the list's look and
@@ -32,9 +36,11 @@ public:
     // Rebuilds lstBids from the auction file (loadlstBids); the list is
     // emptied when the rebuild starts.
     void loadlstBids();
-    // After the auction file changed: the list rebuilt, the schedule and the
-    // account reloaded, the due-bid timer on.
+    // After the auction file changed: the list rebuilt, and the schedule and
+    // the account asked to be reloaded with the due-bid timer on.
     void reloadAfterChange();
+    // A line under the list about the latest placement (or why there is none).
+    void showStatus(const QString& text);
 
     void CmdRefreshBid_Click();
     void tmrBidRefresh_Timer();
@@ -59,8 +65,17 @@ public:
     QTimer* tmrBidRefresh = nullptr;
     // Says why the list stays empty when the auction count cannot be read.
     QLabel* lblBidsNotice = nullptr;
+    // What came of the latest placement.
+    QLabel* lblBidStatus = nullptr;
     // Images 1 to 3 (dead, live, queued), read from the program folder.
     QList<QIcon> ImageList1;
+
+Q_SIGNALS:
+    // "Bid Now" on the selected row, with what the row showed.
+    void bidNowRequested(const QString& itemNumber, const QString& title, const QString& bidder);
+    // The schedule and the account are to be read again (Refresh, and after a
+    // change), with the due-bid timer started when startDueTimer.
+    void settingsReloadRequested(bool startDueTimer);
 
 private:
     void build();
@@ -70,6 +85,5 @@ private:
     void addRow(const BidListRow& row);
     void rebuildFinished();
 
-    frmBidlark& m_main;
     BidListRebuild* m_rebuild;
 };

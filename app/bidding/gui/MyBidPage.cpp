@@ -1,11 +1,9 @@
 #include "MyBidPage.h"
 
-#include "BidsPage.h"
 #include "bidding/BidEntry.h"
 #include "capture/ItemFetch.h"
 #include "core/GeneralDate.h"
 #include "core/gui/FormUtil.h"
-#include "core/gui/frmBidlark.h"
 #include "core/gui/frmEbay.h"
 #include "prompt/Prompt.h"
 
@@ -44,9 +42,8 @@ QString failureOf(const ItemFetchResult& result)
 }
 } // namespace
 
-MyBidPage::MyBidPage(frmBidlark& main, QWidget* parent)
+MyBidPage::MyBidPage(QWidget* parent)
     : QWidget(parent)
-    , m_main(main)
 {
     setObjectName(QStringLiteral("MyBidPage"));
     // The page fills the main window's page container it is given.
@@ -151,6 +148,7 @@ void MyBidPage::load()
 {
     ++m_getInfoGeneration;
     setBusy(false);
+    m_filledFor.clear();
     for (QLineEdit* edit :
          {txtBid, txtItemNumber, txtAuctionTitle, txtAuctionEnds, txtcBid, txtBidEndsRaw, txtBidder, txtBidURL}) {
         edit->clear();
@@ -186,10 +184,15 @@ bool MyBidPage::startGetInfo(GetInfoDone done)
         return false;
     }
     const int generation = ++m_getInfoGeneration;
-    ItemFetch::fetch(item, this, [this, generation, done = std::move(done)](const ItemFetchResult& result) {
+    m_getInfoItem = item;
+    ItemFetch::fetch(item, this, [this, generation, item, done = std::move(done)](const ItemFetchResult& result) {
         GetInfoOutcome outcome;
         if (generation != m_getInfoGeneration) {
             // A later Get Info (or the window's load) owns the boxes now.
+            outcome.kind = GetInfoOutcome::Kind::Overtaken;
+        } else if (txtItemNumber->text() != item) {
+            // The number was changed meanwhile: this item's data is not what the box asks for.
+            setBusy(false);
             outcome.kind = GetInfoOutcome::Kind::Overtaken;
         } else if (!result.ok()) {
             setBusy(false);
@@ -205,6 +208,7 @@ bool MyBidPage::startGetInfo(GetInfoDone done)
             txtBidder->setText(page.bidder);
             txtBidEndsRaw->setText(page.endsRaw);
             txtBidURL->setText(page.url);
+            m_filledFor = item;
         }
         if (done) {
             done(outcome);
@@ -216,6 +220,22 @@ bool MyBidPage::startGetInfo(GetInfoDone done)
 
 void MyBidPage::cmdSaveInfo_Click()
 {
+    Prompt& prompt = Prompt::current();
+    // The boxes must hold the data of the item that is stored: a title and
+    // end of another item would time the bid for another auction.
+    if (m_getInfoUnderWay) {
+        prompt.ask(
+            QStringLiteral("Get Info is still reading item %1. Save once its information is shown.").arg(m_getInfoItem),
+            Prompt::Buttons::Ok, Prompt::Icon::Information, Prompt::applicationTitle());
+        return;
+    }
+    if (!m_filledFor.isEmpty() && txtItemNumber->text().trimmed() != m_filledFor.trimmed()) {
+        prompt.ask(QStringLiteral("The information shown is that of item %1. Press Get Info for item %2 before "
+                                  "saving it.")
+                       .arg(m_filledFor, txtItemNumber->text().trimmed()),
+                   Prompt::Buttons::Ok, Prompt::Icon::Information, Prompt::applicationTitle());
+        return;
+    }
     BidEntryForm form;
     form.itemNumber = txtItemNumber->text();
     form.auctionTitle = txtAuctionTitle->text();
@@ -227,7 +247,7 @@ void MyBidPage::cmdSaveInfo_Click()
     form.increment = cnkBidIncrement->isChecked();
     form.bidEndsRaw = txtBidEndsRaw->text();
     form.bidUrl = txtBidURL->text();
-    frmEbay* account = m_main.accountWindow();
+    frmEbay* account = m_accountWindow ? m_accountWindow() : nullptr;
     const BidEntryOutcome outcome = BidEntry::save(form, account ? account->txteBayUID->text() : QString(),
                                                    account ? account->txtEbayPwd1->text() : QString());
     // Empty lead entries have become "0".
@@ -239,7 +259,6 @@ void MyBidPage::cmdSaveInfo_Click()
     }
 
     using Step = BidEntryOutcome::Step;
-    Prompt& prompt = Prompt::current();
     switch (outcome.step) {
     case Step::NoAccount:
         if (prompt.ask(outcome.message, Prompt::Buttons::YesNo, outcome.icon, Prompt::applicationTitle())
@@ -264,13 +283,12 @@ void MyBidPage::cmdSaveInfo_Click()
         prompt.ask(outcome.message, Prompt::Buttons::Ok, outcome.icon, Prompt::applicationTitle());
         return;
     }
-    m_main.bidsPage->reloadAfterChange();
-    m_main.selectPage(7);
+    Q_EMIT auctionSaved(form.itemNumber.trimmed());
 }
 
 void MyBidPage::cmdSettings_Click()
 {
-    if (frmEbay* account = m_main.accountWindow()) {
+    if (frmEbay* account = m_accountWindow ? m_accountWindow() : nullptr) {
         account->exec();
     }
 }

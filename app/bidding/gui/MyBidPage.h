@@ -9,7 +9,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class frmBidlark;
+class frmEbay;
 
 // The main window's "MyBid" page: the auction item that Get Info fills from
 // its page, and the bid the user sets up for it (maximum, lead, Save).
@@ -17,7 +17,10 @@ class MyBidPage : public QWidget
 {
     Q_OBJECT
 public:
-    MyBidPage(frmBidlark& main, QWidget* parent);
+    explicit MyBidPage(QWidget* parent);
+
+    // The account window, whose fields hold the stored account.
+    void setAccountWindow(std::function<frmEbay*()> window) { m_accountWindow = std::move(window); }
 
     // How a Get Info ended: the boxes filled, the page unusable (failure says
     // why; the boxes keep what they held), or a later Get Info took its place.
@@ -43,7 +46,8 @@ public:
     bool getInfo(const QString& itemNumber, GetInfoDone done);
     bool isGettingInfo() const { return m_getInfoUnderWay; }
 
-    // Checks and stores the auction, then shows it on the "Bids" page.
+    // Checks and stores the auction (auctionSaved() then). Refused while Get
+    // Info runs, and when the item boxes show another item than the number.
     void cmdSaveInfo_Click();
     // The account window, modally.
     void cmdSettings_Click();
@@ -67,12 +71,18 @@ public:
     QLineEdit* txtBidEndsRaw = nullptr;
     QLineEdit* txtBidURL = nullptr;
 
+Q_SIGNALS:
+    // An auction was stored: the bid list is to show it.
+    void auctionSaved(const QString& itemNumber);
+
 private:
     void build();
     bool startGetInfo(GetInfoDone done);
     void setBusy(bool busy);
 
-    frmBidlark& m_main;
+    std::function<frmEbay*()> m_accountWindow;
     int m_getInfoGeneration = 0; // which Get Info may still fill the boxes
     bool m_getInfoUnderWay = false;
+    QString m_getInfoItem; // the item number the running Get Info reads
+    QString m_filledFor; // the item number the item boxes were last filled for
 };

@@ -1,12 +1,10 @@
 #include "HistoryPage.h"
 
-#include "bidding/gui/MyBidPage.h"
 #include "capture/ReminderHistory.h"
 #include "core/Clock.h"
 #include "core/GeneralDate.h"
 #include "core/TraceLog.h"
 #include "core/gui/FormUtil.h"
-#include "core/gui/frmBidlark.h"
 #include "shell/ShellOpen.h"
 
 #include <QHBoxLayout>
@@ -37,9 +35,8 @@ Qt::Alignment alignmentOf(int column)
 }
 } // namespace
 
-HistoryPage::HistoryPage(frmBidlark& main, QWidget* parent)
+HistoryPage::HistoryPage(QWidget* parent)
     : QWidget(parent)
-    , m_main(main)
 {
     setObjectName(QStringLiteral("HistoryPage"));
     // The page fills the main window's page container it is given.
@@ -167,13 +164,10 @@ void HistoryPage::cmdOpen_Click()
 void HistoryPage::cmdPlaceBid_Click()
 {
     const QTreeWidgetItem* row = selectedRow();
-    if (!row || row->text(ItemTitle).isEmpty() || !m_main.myBidPage) {
+    if (!row || row->text(ItemTitle).isEmpty()) {
         return;
     }
-    // Get Info without a message of its own: a page that cannot be read
-    // leaves the "MyBid" boxes as they were.
-    m_main.myBidPage->getInfo(row->text(ItemNumber), nullptr);
-    m_main.selectPage(6);
+    Q_EMIT placeBidRequested(row->text(ItemNumber));
 }
 
 void HistoryPage::lsthistory_DblClick()

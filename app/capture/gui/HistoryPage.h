@@ -5,7 +5,6 @@
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class frmBidlark;
 
 // The main window's "History" page: the captured auctions of listings.dat,
 // newest first and coloured by how soon each ends, with Refresh, Open (the
@@ -15,7 +14,7 @@ class HistoryPage : public QWidget
 {
     Q_OBJECT
 public:
-    HistoryPage(frmBidlark& main, QWidget* parent);
+    explicit HistoryPage(QWidget* parent);
 
     // The main window's load: the list's look and columns, then LoadListings.
     void load();
@@ -44,6 +43,8 @@ Q_SIGNALS:
     // Open: the selected row's calendar entry text as stored (with the line's
     // closing quote).
     void openAppointment(const QString& entryText);
+    // Place Bid: the selected row's item is to be shown on the "MyBid" page.
+    void placeBidRequested(const QString& itemNumber);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,6 +52,4 @@ protected:
 private:
     void build();
     void setUpColumns();
-
-    frmBidlark& m_main;
 };

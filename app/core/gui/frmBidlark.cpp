@@ -2,7 +2,6 @@
 
 #include "AppIcon.h"
 #include "FormUtil.h"
-#include "frmEbay.h"
 #include "bidding/AuctionStore.h"
 #include "bidding/BidListColumns.h"
 #include "bidding/DueBidTimer.h"
@@ -13,30 +12,32 @@
 #include "capture/gui/HistoryPage.h"
 #include "core/AppContext.h"
 #include "core/AppError.h"
+#include "core/ProgramFolder.h"
 #include "core/RefreshTimer.h"
 #include "core/Startup.h"
 #include "core/TraceLog.h"
 #include "core/Version.h"
+#include "frmEbay.h"
+#include "prompt/Prompt.h"
 #include "tabstrip/gui/xpNotchTab.h"
-#include "tray/ProgramHotkeys.h"
-#include "tray/WindowHook.h"
 #include "tray/AlertObjects.h"
 #include "tray/AlertRecord.h"
+#include "tray/ProgramHotkeys.h"
 #include "tray/TrayAlertAdapter.h"
+#include "tray/WindowHook.h"
 #include "tray/gui/HostedTrayAlert.h"
 #include "tray/gui/frmSysTray.h"
-#include "core/ProgramFolder.h"
-#include "prompt/Prompt.h"
 
 #include <QCloseEvent>
-#include <QImage>
 #include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
-namespace {
+namespace
+{
 const char* const kTabCaptions[] = {"General", "HotKey", "About", "Update", "History", "MyBid", "Bids"};
 } // namespace
 
@@ -69,11 +70,11 @@ frmBidlark::frmBidlark(QWidget* parent)
     }
     connect(xpNotchTab1, &xpNotchTab::TabPressed, this, &frmBidlark::xpNotchTab1_TabPressed);
     buildPages();
-    historyPage = new HistoryPage(*this, Pic[4]);
-    connect(historyPage, &HistoryPage::openAppointment, this, &frmBidlark::DisplayOutlookAppt);
-    myBidPage = new MyBidPage(*this, Pic[5]);
-    bidsPage = new BidsPage(*this, Pic[6]);
-    bidExecution = new BidExecution(*this);
+    historyPage = new HistoryPage(Pic[4]);
+    myBidPage = new MyBidPage(Pic[5]);
+    bidsPage = new BidsPage(Pic[6]);
+    bidExecution = new BidExecution(this);
+    connectPages();
     buildImageList();
     trayAlert = std::make_unique<HostedTrayAlert>(this);
     connect(&RefreshTimer::instance(), &RefreshTimer::refreshDue, this, [this] { bidsPage->loadlstBids(); });
@@ -84,6 +85,61 @@ frmBidlark::~frmBidlark()
     delete m_frmEbay;
     trayAlert.reset();
     AlertObjects::instance().release(m_alertIcon);
+}
+
+void frmBidlark::connectPages()
+{
+    // The pages and the bid execution know nothing of each other: what one
+    // asks of another goes through here.
+    const auto userId = [this] {
+        return m_frmEbay ? m_frmEbay->txteBayUID->text() : QString();
+    };
+    bidsPage->setUserIdSource(userId);
+    bidExecution->setUserIdSource(userId);
+    myBidPage->setAccountWindow([this] { return m_frmEbay; });
+
+    connect(historyPage, &HistoryPage::openAppointment, this, &frmBidlark::DisplayOutlookAppt);
+    connect(historyPage, &HistoryPage::placeBidRequested, this, [this](const QString& item) {
+        // Get Info without a message of its own: a page that cannot be read
+        // leaves the "MyBid" boxes as they were.
+        myBidPage->getInfo(item, nullptr);
+        selectPage(6);
+    });
+    connect(myBidPage, &MyBidPage::auctionSaved, this, [this] {
+        bidsPage->reloadAfterChange();
+        selectPage(7);
+    });
+    connect(bidsPage, &BidsPage::settingsReloadRequested, this, [this](bool startDueTimer) {
+        LoadSettings();
+        if (startDueTimer && m_frmEbay) {
+            m_frmEbay->Timer1->start();
+        }
+    });
+    connect(bidsPage, &BidsPage::bidNowRequested, this,
+            [this](const QString& item, const QString& title, const QString& bidder) {
+                bidExecution->bidNow({item, title, bidder});
+            });
+    connect(bidExecution, &BidExecution::reBidRequested, this, [this](const QString& item) {
+        // The window opens on the item: a window loaded now starts on its first page.
+        showMainWindow();
+        bidsPage->RemoveAuction(item);
+        myBidPage->txtItemNumber->setText(item);
+        myBidPage->cmdGetInfo_Click();
+        selectPage(6);
+    });
+    connect(bidExecution, &BidExecution::bidListChanged, bidsPage, &BidsPage::loadlstBids);
+    connect(bidExecution, &BidExecution::bidNowBusyChanged, bidsPage,
+            [this](bool busy) { bidsPage->cmdbidNow->setEnabled(!busy); });
+    connect(bidExecution, &BidExecution::busyChanged, this, [this](bool busy) {
+        if (busy) {
+            setCursor(Qt::BusyCursor);
+        } else {
+            unsetCursor();
+        }
+    });
+    connect(bidExecution, &BidExecution::statusChanged, bidsPage, &BidsPage::showStatus);
+    connect(bidExecution, &BidExecution::alertRequested, this, &frmBidlark::notifyAlert);
+    connect(bidExecution, &BidExecution::noticeRequested, this, [this](const QString& text) { showNotice(text); });
 }
 
 void frmBidlark::buildImageList()
@@ -97,6 +153,16 @@ void frmBidlark::buildImageList()
 }
 
 void frmBidlark::AlertPop(const QString& Msg)
+{
+    popAlert(Msg, true);
+}
+
+void frmBidlark::notifyAlert(const QString& text)
+{
+    popAlert(text, false);
+}
+
+void frmBidlark::popAlert(const QString& Msg, bool reportFailure)
 {
     AlertObjects& objects = AlertObjects::instance();
     // Each step that fails is skipped; the alert is still asked for.
@@ -139,17 +205,24 @@ void frmBidlark::AlertPop(const QString& Msg)
 
     qint32 value = 0;
     QString text;
-    ShowTrayAlert(record, value, text);
+    // The control holds this thread while its alert rises.
+    traceLog(QStringLiteral("alert rising"));
+    ShowTrayAlert(record, value, text, reportFailure);
+    traceLog(QStringLiteral("alert risen"));
     for (quint32 reference : {record.font, record.text, record.clickReturn, record.soundFile})
         objects.release(reference);
 }
 
-void frmBidlark::ShowTrayAlert(AlertRecord& record, qint32& value, QString& text)
+void frmBidlark::ShowTrayAlert(AlertRecord& record, qint32& value, QString& text, bool reportFailure)
 {
     QVariantList args{QByteArray(reinterpret_cast<const char*>(&record), sizeof(AlertRecord)), value, text};
     QString error;
-    if (trayAlert->invoke(TrayAlertAdapter::ShowAlertId, args, error) != 0)
+    if (trayAlert->invoke(TrayAlertAdapter::ShowAlertId, args, error) == 0)
+        return;
+    if (reportFailure)
         Prompt::current().ask(error, Prompt::Buttons::Ok, Prompt::Icon::None, Prompt::applicationTitle());
+    else
+        traceLog(error);
 }
 
 void frmBidlark::firstLoadSetup()
@@ -167,8 +240,12 @@ void frmBidlark::firstLoadSetup()
 
     context.gHwndMain = quintptr(this);
     WindowHook& hook = WindowHook::instance();
-    hook.onCapture = [this] { RememberAuction(); };
-    hook.onShowWindow = [this] { showMainWindow(); };
+    hook.onCapture = [this] {
+        RememberAuction();
+    };
+    hook.onShowWindow = [this] {
+        showMainWindow();
+    };
     hook.install(context.gHwndMain);
 
     context.gKeyName = Startup::setting(QStringLiteral("KeyName"));
@@ -189,7 +266,7 @@ void frmBidlark::Form_Load()
     xpNotchTab1->setGeometry(0, 0, FormUtil::twips(this, 6000), FormUtil::twips(this, 4000));
     for (QWidget* page : Pic) {
         page->setGeometry(FormUtil::twips(this, 90), FormUtil::twips(this, 450), FormUtil::twips(this, 5775),
-            FormUtil::twips(this, 2895));
+                          FormUtil::twips(this, 2895));
     }
     traceLog(QStringLiteral("loading application tabs"));
     context.gSetupDone = true;
@@ -216,11 +293,10 @@ void frmBidlark::Form_Load()
         // window is hidden.
         m_frmEbay = new frmEbay();
         connect(m_frmEbay, &frmEbay::clockChanged, lblclock, &QLabel::setText);
-        bidExecution->attach(m_frmEbay->scheduler());
+        bidExecution->attach(m_frmEbay->engine());
     }
-    // Without the folder's scheduler lock the clock still runs; the due bids
-    // are placed by the program that holds it.
-    m_frmEbay->Timer1->setPlacingDueBids(bidExecution->takeSchedulerLock());
+    // The engine asks for the folder's scheduler lock every second: without
+    // it the clock still runs and the program that holds it places the bids.
     m_frmEbay->Timer1->start();
     LoadSettings();
     myBidPage->load();
@@ -248,9 +324,9 @@ void frmBidlark::LoadListings()
     historyPage->LoadListings();
 }
 
-bool frmBidlark::executeBid(const QString& sItemNum, const QString& sMaxBid)
+bool frmBidlark::executeBid(const QString& sItemNum)
 {
-    return bidExecution->executeBid(sItemNum, sMaxBid);
+    return bidExecution->executeBid(sItemNum);
 }
 
 void frmBidlark::showMainWindow()
@@ -332,7 +408,6 @@ void frmBidlark::exitProgram()
     m_frmSysTray->unload();
     Q_EMIT exitRequested();
 }
-
 
 void frmBidlark::showNotice(const QString& text, bool offerExit)
 {

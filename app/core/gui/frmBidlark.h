@@ -72,9 +72,9 @@ public:
     // schedule from the auction file.
     void LoadSettings();
     frmEbay* accountWindow() const { return m_frmEbay; }
-    // Places the bid on an item at once, unless its placement is under way;
-    // the outcome is presented when it ends.
-    bool executeBid(const QString& sItemNum, const QString& sMaxBid);
+    // Places the bid on an item at once with the maximum stored for it, unless
+    // its placement is under way; the outcome is presented when it ends.
+    bool executeBid(const QString& sItemNum);
     // Page 4, "Update": the version label and the update check.
     UpdatePage* updatePage() const { return m_updatePage; }
     // Page 5, "History": adds the lines of listings.dat to the list without
@@ -96,6 +96,9 @@ public:
     // Shows Msg as a tray alert through the hosted tray alert control; a
     // control that fails says why in a message box.
     void AlertPop(const QString& Msg);
+    // An alert the user need not act on (a placement's outcome): a control
+    // that fails is traced, not reported in a message box.
+    void notifyAlert(const QString& text);
 
     // Named controls.
     xpNotchTab* xpNotchTab1 = nullptr;
@@ -156,8 +159,10 @@ private:
     void resetPageControls();
     void xpNotchTab1_TabPressed(qint16 Index);
     void firstLoadSetup();
+    void connectPages();
     void buildImageList();
-    void ShowTrayAlert(AlertRecord& record, qint32& value, QString& text);
+    void popAlert(const QString& Msg, bool reportFailure);
+    void ShowTrayAlert(AlertRecord& record, qint32& value, QString& text, bool reportFailure);
 
     UpdatePage* m_updatePage = nullptr;
     bool m_formLoaded = false;

@@ -1,7 +1,7 @@
 #include "frmEbay.h"
 
 #include "FormUtil.h"
-#include "bidding/BidScheduler.h"
+#include "bidding/BidEngine.h"
 #include "bidding/DueBidTimer.h"
 #include "core/AppError.h"
 #include "prompt/Prompt.h"
@@ -65,12 +65,13 @@ frmEbay::frmEbay(QWidget* parent)
     setTabOrder(txtEbayPwd2, CmdSave);
     resize(FormUtil::twips(this, 4800), sizeHint().height());
 
-    // The scheduler's ticks fall on the clock's whole seconds; a plain
-    // one-second timer would drift from them.
-    m_scheduler = new BidScheduler(this);
-    Timer1 = new DueBidTimer(*m_scheduler, this);
+    // The engine's ticks fall on the clock's whole seconds (a plain
+    // one-second timer would drift from them) and run on its own thread; the
+    // clock here follows them.
+    m_engine = new BidEngine(this);
+    Timer1 = new DueBidTimer(*m_engine, this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    connect(m_scheduler, &BidScheduler::tick, this, &frmEbay::Timer1_Timer);
+    connect(m_engine, &BidEngine::tick, this, &frmEbay::Timer1_Timer);
 
     // A settings file that cannot be written is reported, not fatal.
     connect(CmdSave, &QPushButton::clicked, this, [this] { FormUtil::guarded([this] { CmdSave_Click(); }); });

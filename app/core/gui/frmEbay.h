@@ -4,14 +4,14 @@
 
 #include <QDialog>
 
-class BidScheduler;
+class BidEngine;
 class DueBidTimer;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 // The account window: eBay user ID and password (twice). It stays loaded,
-// hidden, for the whole run; its one-second timer drives the bid scheduler:
+// hidden, for the whole run; its one-second timer drives the bidding engine:
 // the main window's clock and the due-bid check.
 class frmEbay : public QDialog
 {
@@ -37,7 +37,7 @@ public:
     void Timer1_Timer(const QDateTime& now);
     // The current date in the long date format, a blank and the time.
     static QString clockText(const QDateTime& now);
-    BidScheduler& scheduler() const { return *m_scheduler; }
+    BidEngine& engine() const { return *m_engine; }
 
     QLabel* lblTitle = nullptr;
     QLabel* Label1 = nullptr;
@@ -63,5 +63,5 @@ private:
     int m_accountGeneration = 0; // which load (or save) may still fill the fields
     int m_loadsUnderWay = 0;
     bool m_saving = false;
-    BidScheduler* m_scheduler = nullptr;
+    BidEngine* m_engine = nullptr;
 };
