@@ -1,46 +1,68 @@
-// How late the due bids go out: 20 stored auctions with bid times spread over
-// 30 s, three of them in the same second, placed by the scheduler against
-// the test eBay server (10 ms before every answer, on a thread of its own so
-// that it stamps each bid request the moment it arrives). Prints, for each
-// auction, the delay from its bid time to the arrival of its bid request,
-// then the median and the maximum, and the count of missed and doubled bids.
-// Goal: every delay under 300 ms. A plain program: it takes about 40 s of
-// wall-clock time, which is what it measures.
+// How late the due bids go out, placed by the bidding engine (its own thread)
+// against the test eBay server (on a thread of its own too, so that it stamps
+// each bid request the moment it arrives). Three runs:
+//   spread  20 auctions with bid times spread over 30 s, three of them in the
+//           same second; 10 ms before every answer;
+//   alerts  the same, while this program's UI thread opens three of the tray
+//           alert control's alerts 100 ms before every bid moment (each rise
+//           holds the UI thread for half a second or more);
+//   burst   50 auctions due in the same second; 10 ms before every answer,
+//           then once more with 500 ms (`--slow-latency MS` changes it).
+// Prints, for each run, the median and the maximum delay from a bid time to
+// the arrival of its bid request, and the count of missed and doubled bids.
+// Goal: every bid once, and in the first three runs each under 300 ms late.
+// A plain program: it takes about two minutes of wall-clock time, which is
+// what it measures. `--run NAME` runs one of them.
 #include "bidding/AuctionStore.h"
-#include "bidding/BidScheduler.h"
+#include "bidding/BidEngine.h"
+#include "controlhost/ControlLibrary.h"
+#include "controlhost/ControlObject.h"
 #include "core/AppContext.h"
 #include "core/Encrypt.h"
 #include "core/GeneralDate.h"
 #include "core/MRegistry.h"
 #include "core/ProgramFolder.h"
 #include "credentials/MemoryCredentialStore.h"
+#include "registry/HiveFileRegistry.h"
 #include "support/ItemPageBuilder.h"
 #include "support/TestBidding.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace
 {
-constexpr int kLatencyMs = 10;
 constexpr int kGoalMs = 300;
 const QString kUser = QStringLiteral("bob");
 const QString kPassword = QStringLiteral("pw");
+constexpr qint32 OpenItId = 0x6003001C;
+
+struct Run {
+    QString name;
+    QList<int> seconds; // bid times, seconds after the start
+    int latencyMs = 10;
+    bool alerts = false;
+    bool timed = true; // held to the delay goal
+};
 
 QString itemNumber(int i)
 {
     return QString::number(3800000000LL + i);
 }
 
-// Seconds after the start: 18 times spread over 30 s, and two more auctions
-// in the second of the ninth, so that three are due at once.
-QList<int> offsets()
+// 18 times spread over 30 s, and two more auctions in the second of the
+// ninth, so that three are due at once.
+QList<int> spread()
 {
     QList<int> seconds;
     for (int i = 0; i < 18; ++i) {
@@ -54,6 +76,12 @@ QList<int> offsets()
 class ServerThread : public QThread
 {
 public:
+    ServerThread(int latencyMs, int items)
+        : m_latencyMs(latencyMs)
+        , m_items(items)
+    {
+    }
+
     QSemaphore ready;
     quint16 port = 0;
     QList<TestBidding::Bid> bids; // valid after the thread has finished
@@ -62,9 +90,9 @@ protected:
     void run() override
     {
         TestEbayServer server;
-        server.setLatency(kLatencyMs);
+        server.setLatency(m_latencyMs);
         TestBidding bidding(server, kUser, kPassword);
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < m_items; ++i) {
             ItemPageBuilder page;
             page.itemNumber = itemNumber(i);
             server.setItemPage(page.itemNumber, page.build());
@@ -74,25 +102,68 @@ protected:
         exec();
         bids = bidding.bids();
     }
+
+private:
+    int m_latencyMs;
+    int m_items;
 };
 
 void setting(const char* section, const char* name, const QString& value)
 {
     SaveSettingString(QStringLiteral("Bidlark"), QString::fromLatin1(section), QString::fromLatin1(name), value);
 }
-} // namespace
 
-int main(int argc, char* argv[])
+// The tray alert control, loaded from its library as the desktop program
+// loads it; null when the library is not there.
+class Alerts
 {
-    QCoreApplication app(argc, argv);
+public:
+    explicit Alerts(const QString& folder)
+        : m_hive(folder + QStringLiteral("/alerts.hive"))
+        , m_libraries(m_hive)
+    {
+        if (m_libraries.registerLibrary(QStringLiteral(BIDLARK_BIN_DIR "/libnxTRAYALRTCTL.so")) != 0
+            || m_libraries.createInstance(QStringLiteral("nxTRAYALRTCTL.nxTRAYALERT"), &m_host, nullptr, &m_control)
+                != 0) {
+            m_control = nullptr;
+            std::printf("the alert library could not be loaded: %s\n", qPrintable(m_libraries.errorString()));
+        }
+    }
+    bool isLoaded() const { return m_control != nullptr; }
+
+    // Opens an alert; returns when the control lets go of the thread (after its rise).
+    void open(int n)
+    {
+        QVariantList args{QStringLiteral("Alert %1|rising while a bid is due").arg(n),
+                          QStringLiteral("bench-%1").arg(n), QVariant(), true, 1500};
+        QVariant result;
+        QString error;
+        m_control->invoke(OpenItId, ControlObject::Call::Method, args, result, error);
+    }
+
+private:
+    HiveFileRegistry m_hive;
+    ControlLibrary m_libraries;
+    QWidget m_host;
+    ControlObject* m_control = nullptr;
+};
+
+struct Figures {
+    qint64 median = -1;
+    qint64 maximum = -1;
+    int missed = 0;
+    int doubled = 0;
+    int notAccepted = 0;
+    qint64 uiHeldMs = 0; // alerts: time the UI thread spent inside the control
+};
+
+Figures measure(const Run& run, QApplication& app)
+{
     QTemporaryDir folder;
     ProgramFolder::setPath(folder.path());
     AppContext::instance().reset();
-    MemoryCredentialStore noSecretStore;
-    noSecretStore.setReachable(false);
-    CredentialStore::setCurrent(&noSecretStore);
 
-    ServerThread server;
+    ServerThread server(run.latencyMs, int(run.seconds.size()));
     server.start();
     server.ready.acquire();
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(server.port);
@@ -106,9 +177,8 @@ int main(int argc, char* argv[])
     const QDateTime now = QDateTime::currentDateTime();
     const QDateTime start = now.addMSecs(3000 - now.time().msec());
     QMap<QString, QDateTime> bidTimes;
-    const QList<int> seconds = offsets();
-    for (int i = 0; i < seconds.size(); ++i) {
-        const QDateTime bidTime = start.addSecs(seconds.at(i));
+    for (int i = 0; i < run.seconds.size(); ++i) {
+        const QDateTime bidTime = start.addSecs(run.seconds.at(i));
         QList<QPair<QString, QString>> values;
         for (const QString& key : AuctionStore::sectionKeys()) {
             values.append({key,
@@ -122,12 +192,31 @@ int main(int argc, char* argv[])
         bidTimes.insert(itemNumber(i), bidTime);
     }
 
-    BidScheduler scheduler;
+    Figures figures;
+    std::unique_ptr<Alerts> alerts;
+    if (run.alerts) {
+        alerts = std::make_unique<Alerts>(folder.path());
+        QSet<int> moments(run.seconds.cbegin(), run.seconds.cend());
+        for (const int second : moments) {
+            QTimer::singleShot(int(now.msecsTo(start.addSecs(second))) - 100, &app, [&alerts, &figures, second] {
+                if (!alerts->isLoaded()) {
+                    return;
+                }
+                QElapsedTimer held;
+                held.start();
+                for (int n = 0; n < 3; ++n) {
+                    alerts->open(second * 3 + n);
+                }
+                figures.uiHeldMs += held.elapsed();
+            });
+        }
+    }
+
+    BidEngine engine;
     int finished = 0;
-    int errors = 0;
-    QObject::connect(&scheduler, &BidScheduler::placementFinished, &app, [&](const PlacementOutcome& outcome) {
+    QObject::connect(&engine, &BidEngine::placementFinished, &app, [&](const PlacementOutcome& outcome) {
         if (outcome.result != PlacementOutcome::Result::Accepted) {
-            ++errors;
+            ++figures.notAccepted;
             std::printf("item %s: %s\n", qPrintable(outcome.itemNumber), qPrintable(outcome.resultText()));
         }
         if (++finished == int(bidTimes.size())) {
@@ -135,16 +224,15 @@ int main(int argc, char* argv[])
             QTimer::singleShot(2500, &app, &QCoreApplication::quit);
         }
     });
-    QTimer::singleShot(int(now.msecsTo(start.addSecs(seconds.last() + 15))), &app, &QCoreApplication::quit);
-    scheduler.start(true);
+    QTimer::singleShot(int(now.msecsTo(start.addSecs(run.seconds.last() + 30))), &app, &QCoreApplication::quit);
+    engine.start(QStringLiteral("bench_bid_delay"));
     app.exec();
-    scheduler.stop();
+    engine.stopPlacing();
+    alerts.reset();
     server.quit();
     server.wait();
 
     QList<qint64> delays;
-    int missed = 0;
-    int doubled = 0;
     for (auto it = bidTimes.cbegin(); it != bidTimes.cend(); ++it) {
         QList<qint64> arrivals;
         for (const TestBidding::Bid& bid : server.bids) {
@@ -153,24 +241,64 @@ int main(int argc, char* argv[])
             }
         }
         if (arrivals.isEmpty()) {
-            ++missed;
+            ++figures.missed;
             std::printf("item %s (%s): missed\n", qPrintable(it.key()), qPrintable(GeneralDate::format(it.value())));
             continue;
         }
-        doubled += int(arrivals.size()) - 1;
+        figures.doubled += int(arrivals.size()) - 1;
         delays.append(arrivals.first());
-        std::printf("item %s (%s): %lld ms%s\n", qPrintable(it.key()), qPrintable(GeneralDate::format(it.value())),
-                    static_cast<long long>(arrivals.first()), arrivals.size() > 1 ? " (bid more than once)" : "");
     }
     std::sort(delays.begin(), delays.end());
-    const qint64 median = delays.isEmpty() ? -1 : delays.at(delays.size() / 2);
-    const qint64 maximum = delays.isEmpty() ? -1 : delays.last();
-    std::printf("\n%d auctions, %d ms latency per request: median delay %lld ms, maximum %lld ms; "
-                "%d missed, %d doubled, %d not accepted\n",
-                int(bidTimes.size()), kLatencyMs, static_cast<long long>(median), static_cast<long long>(maximum),
-                missed, doubled, errors);
-    const bool met = missed == 0 && doubled == 0 && maximum >= 0 && maximum < kGoalMs;
-    std::printf("goal (every bid once, each under %d ms late): %s\n", kGoalMs, met ? "met" : "NOT met");
+    figures.median = delays.isEmpty() ? -1 : delays.at(delays.size() / 2);
+    figures.maximum = delays.isEmpty() ? -1 : delays.last();
+    return figures;
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // The alerts need a screen of some kind; none is shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption only(
+        QStringLiteral("run"), QStringLiteral("One run: spread, alerts, burst or burst-slow."), QStringLiteral("name"));
+    const QCommandLineOption slow(QStringLiteral("slow-latency"), QStringLiteral("The slow burst's latency."),
+                                  QStringLiteral("ms"), QStringLiteral("500"));
+    parser.addOptions({only, slow});
+    parser.process(app);
+
+    MemoryCredentialStore noSecretStore;
+    noSecretStore.setReachable(false);
+    CredentialStore::setCurrent(&noSecretStore);
+
+    const QList<int> burst(50, 0);
+    const QList<Run> runs = {
+        {QStringLiteral("spread"), spread(), 10, false, true},
+        {QStringLiteral("alerts"), spread(), 10, true, true},
+        {QStringLiteral("burst"), burst, 10, false, true},
+        {QStringLiteral("burst-slow"), burst, parser.value(slow).toInt(), false, false},
+    };
+    bool met = true;
+    for (const Run& run : runs) {
+        if (parser.isSet(only) && parser.value(only) != run.name) {
+            continue;
+        }
+        const Figures f = measure(run, app);
+        const bool ok = f.missed == 0 && f.doubled == 0 && f.maximum >= 0 && (!run.timed || f.maximum < kGoalMs);
+        met = met && ok;
+        std::printf("%-10s %2d auctions, %3d ms latency: median delay %lld ms, maximum %lld ms; %d missed, %d doubled, "
+                    "%d not accepted%s: %s\n",
+                    qPrintable(run.name), int(run.seconds.size()), run.latencyMs, static_cast<long long>(f.median),
+                    static_cast<long long>(f.maximum), f.missed, f.doubled, f.notAccepted,
+                    run.alerts ? qPrintable(QStringLiteral(" (UI thread held by alerts %1 ms)").arg(f.uiHeldMs)) : "",
+                    ok ? "goal met" : "goal NOT met");
+        std::fflush(stdout);
+    }
+    std::printf("goal (every bid once; spread, alerts and burst each under %d ms late): %s\n", kGoalMs,
+                met ? "met" : "NOT met");
     CredentialStore::setCurrent(nullptr);
     return met ? 0 : 1;
 }
