@@ -22,6 +22,7 @@
 #include "tray/WindowHook.h"
 #include "tray/AlertObjects.h"
 #include "tray/AlertRecord.h"
+#include "tray/AlertText.h"
 #include "tray/TrayAlertAdapter.h"
 #include "tray/gui/HostedTrayAlert.h"
 #include "tray/gui/frmSysTray.h"
@@ -133,7 +134,8 @@ void frmBidlark::AlertPop(const QString& Msg)
     record.startTransparency = 0;
     if (m_updatePage && m_updatePage->txtUpdate)
         record.font = objects.keep(m_updatePage->txtUpdate->font());
-    record.text = objects.keep(Msg);
+    // The text can carry page text (a captured page's title): it is held to what an alert can show.
+    record.text = objects.keep(AlertText::bounded(Msg));
     record.clickReturn = objects.keep(QStringLiteral("Gavelnote link goes here"));
     record.soundFile = objects.keep(ProgramFolder::file(QStringLiteral("type.wav")));
 
