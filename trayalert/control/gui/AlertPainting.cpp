@@ -8,7 +8,6 @@
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
-#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
