@@ -367,6 +367,55 @@ TEST(PrintCaption, TextInsetDrawsAWhiteCopyOnePixelRightAndDownBehindEachLine)
     EXPECT_GT(whitePixels, 20);
 }
 
+TEST(PrintCaption, ACaptionTallerThanTheBoxShowsTheLinesThatFitTheLastWithAnEllipsis)
+{
+    QStringList lines;
+    for (int i = 1; i <= 40; ++i) {
+        lines << QStringLiteral("Line %1").arg(i);
+    }
+    AlertSurface tall = makeBox();
+    tall.foreColor = 0xFFFFFF;
+    const QString tag = AlertPainting::PrintCaption(lines.join(QStringLiteral("\r\n")), tall);
+
+    // As many lines as end within the box.
+    int room = 0;
+    while (expectedLayout(tall, room + 1).end <= tall.innerHeight()) {
+        ++room;
+    }
+    ASSERT_GT(room, 1);
+    QStringList shown = lines.mid(0, room);
+    shown.last() += QChar(0x2026);
+    AlertSurface expected = makeBox();
+    expected.foreColor = 0xFFFFFF;
+    EXPECT_EQ(tag, AlertPainting::PrintCaption(shown.join(QLatin1Char('|')), expected));
+    EXPECT_EQ(tall.image, expected.image);
+    const auto [start, end] = extentOf(tag);
+    EXPECT_GE(start, 0.0);
+    EXPECT_LE(end, tall.innerHeight());
+}
+
+TEST(PrintCaption, ALineWiderThanTheBoxShowsItsStartWithAnEllipsisWithinTheBox)
+{
+    const QString title = QStringLiteral("Vintage brass lamp ").repeated(6400);
+    AlertSurface wide = makeBox();
+    wide.foreColor = 0xFFFFFF;
+    const QString tag = AlertPainting::PrintCaption(title, wide);
+
+    // It paints as some start of the line with an ellipsis, and that fits the box.
+    qsizetype shown = -1;
+    for (qsizetype k = 1; k < 80 && shown < 0; ++k) {
+        AlertSurface expected = makeBox();
+        expected.foreColor = 0xFFFFFF;
+        if (AlertPainting::PrintCaption(title.left(k) + QChar(0x2026), expected) == tag
+            && expected.image == wide.image) {
+            shown = k;
+        }
+    }
+    ASSERT_GT(shown, 10);
+    const QFontMetricsF metrics(wide.font, &wide.image);
+    EXPECT_LE(metrics.horizontalAdvance(title.left(shown).trimmed() + QChar(0x2026)), wide.image.width());
+}
+
 TEST(TextExtent, WidestLineAndAllLinesInTwips)
 {
     const QFont font(QStringLiteral("DejaVu Sans"), 9);

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace
@@ -238,6 +239,50 @@ TEST_F(AlertWindows, CaptionLinesAndSizes)
     open(QStringLiteral("no glyph"), 0, false);
     EXPECT_FALSE(control->closeGlyph(3)->isVisible());
     EXPECT_TRUE(control->closeGlyph(2)->isVisible());
+}
+
+// Captions larger than any screen, on a plain desktop and on one with panels at
+// the left and top: the box, its surface and its rise stay within the work area.
+TEST_F(AlertWindows, AHugeCaptionGetsABoxInsideTheWorkArea)
+{
+    const QString words = QStringLiteral("Vintage brass lamp ").repeated(6400).left(120000);
+    const struct {
+        const char* name;
+        QString caption;
+    } captions[] = {
+        {"120000 characters", words},
+        {"600 bars", QStringLiteral("Bidlark has set Item: 1|Description: Lamp") + QStringLiteral("|").repeated(600)},
+        {"more lines than a 16-bit count", QStringLiteral("x|").repeated(40000)},
+        {"long lines", (words.left(3000) + QLatin1Char('|')).repeated(40)},
+    };
+    FixedAlertDesktop panels(QRect(0, 0, 1024, 768), QRect(64, 24, 960, 712));
+    for (FixedAlertDesktop* screen : {&desktop, &panels}) {
+        for (const auto& c : captions) {
+            SCOPED_TRACE(c.name);
+            FixedAlertDesktop fresh(screen->screenPixels(), screen->workAreaPixels());
+            install(fresh);
+            AlertBox* box = open(c.caption);
+            ASSERT_NE(box, nullptr);
+            const QRect work = fresh.workAreaPixels();
+            EXPECT_TRUE(work.contains(box->geometry()))
+                << box->geometry().x() << "," << box->geometry().y() << " " << box->width() << "x" << box->height();
+            const QRectF workTwips(work.x() * Tpp, work.y() * Tpp, work.width() * Tpp, work.height() * Tpp);
+            EXPECT_TRUE(workTwips.contains(box->geometryTwips()));
+            // The surface is the box's inside, and the text extent lies within it.
+            const QImage& surface = box->surface().image;
+            EXPECT_LE(surface.width(), box->width());
+            EXPECT_LE(surface.height(), box->height());
+            const QStringList extent = control->closeGlyph(1)->tag().split(QLatin1Char(':'));
+            ASSERT_EQ(extent.size(), 2);
+            EXPECT_GE(extent.at(0).toDouble(), 0.0);
+            EXPECT_LE(extent.at(1).toDouble(), box->innerHeightTwips());
+            // The rise is one step of Speed (30) milliseconds per 120 twips of the box at most.
+            EXPECT_LE(fresh.sleeps(), quint32(std::ceil(workTwips.height() / 120)) * 30u);
+            // Counting what is not shown raises no overflow warning.
+            EXPECT_TRUE(prompt.asked().isEmpty());
+            install(desktop); // before fresh goes
+        }
+    }
 }
 
 TEST_F(AlertWindows, FailuresReachTheCallerAndLeaveNothingLoaded)

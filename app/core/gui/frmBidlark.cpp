@@ -22,6 +22,7 @@
 #include "tabstrip/gui/xpNotchTab.h"
 #include "tray/AlertObjects.h"
 #include "tray/AlertRecord.h"
+#include "tray/AlertText.h"
 #include "tray/ProgramHotkeys.h"
 #include "tray/TrayAlertAdapter.h"
 #include "tray/WindowHook.h"
@@ -199,7 +200,8 @@ void frmBidlark::popAlert(const QString& Msg, bool reportFailure)
     record.startTransparency = 0;
     if (m_updatePage && m_updatePage->txtUpdate)
         record.font = objects.keep(m_updatePage->txtUpdate->font());
-    record.text = objects.keep(Msg);
+    // The text can carry page text (a captured page's title): it is held to what an alert can show.
+    record.text = objects.keep(AlertText::bounded(Msg));
     record.clickReturn = objects.keep(QStringLiteral("Gavelnote link goes here"));
     record.soundFile = objects.keep(ProgramFolder::file(QStringLiteral("type.wav")));
 

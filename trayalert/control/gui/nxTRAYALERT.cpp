@@ -228,6 +228,19 @@ double nxTRAYALERT::taskbarHeight() const
     return qint16(qRound((screenHeight / tppX - workBottom) * tppX));
 }
 
+QSizeF nxTRAYALERT::largestBox() const
+{
+    AlertDesktop& desktop = AlertDesktop::current();
+    const QRect screen = desktop.screenPixels();
+    const QRect work = desktop.workAreaPixels();
+    const double tppX = desktop.twipsPerPixelX();
+    // The box's right edge stands 360 twips left of the screen's; it reaches left to the work area's edge.
+    const double right = screen.width() * tppX - 360;
+    const double workLeft = (work.left() - screen.left()) * tppX;
+    const double width = qMin(work.width() * tppX, right - workLeft);
+    return QSizeF(qMax(0.0, width), work.height() * desktop.twipsPerPixelY());
+}
+
 void nxTRAYALERT::waitSpeed(AlertBox* box, bool processEvents)
 {
     AlertDesktop& desktop = AlertDesktop::current();
@@ -285,13 +298,21 @@ void nxTRAYALERT::OpenIt(QString& Caption, const QString& ClickReturn, const QIm
                                    WindowStyle::GetWindowLong(box->hwnd(), WindowStyle::GWL_EXSTYLE)
                                        | WindowStyle::WS_EX_TOOLWINDOW);
 
-        const QSizeF text = AlertPainting::TextExtent(Caption, surface.font, tpp);
+        // The box grows with its text, but never beyond the work area: a caption of any size
+        // gives a box, a surface and a rise no larger than the screen's.
+        const QSizeF most = largestBox();
+        const QSizeF text = AlertPainting::TextExtent(Caption, surface.font, tpp, most);
         if (text.width() + 360 > box->innerWidthTwips())
             box->moveTwips(box->leftTwips(), box->topTwips(), text.width() + 360, box->heightTwips());
         const QImage icon = picIMAGE.isNull() ? m_properties.DefaultIcon() : picIMAGE;
         const double allowance = icon.isNull() ? 0 : himetricHeight(icon) + 60;
         if (text.height() + allowance + 360 > box->innerHeightTwips())
             box->moveTwips(box->leftTwips(), box->topTwips(), box->widthTwips(), text.height() + allowance + 360);
+        if (box->widthTwips() > most.width() || box->heightTwips() > most.height())
+            box->moveTwips(box->leftTwips(), box->topTwips(), qMin(box->widthTwips(), most.width()),
+                           qMin(box->heightTwips(), most.height()));
+        // Screen readers read the alert's text from its window.
+        box->setAccessibleName(QString(Caption).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
         box->prepareSurface();
         surface.backPicture = m_backPicture;

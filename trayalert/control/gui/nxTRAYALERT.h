@@ -62,9 +62,12 @@ public:
     QFont ambientFont() const;
 
     // Opens one alert and returns when it has fully risen. Caption's "|" are
-    // turned into CR LF (the caller's variable sees it). A null picIMAGE
-    // takes DefaultIcon. CloseDelay 0 keeps the alert open; more than 65535
-    // or below 0 fails. Throws ControlError with the failing step's number.
+    // turned into CR LF (the caller's variable sees it). The box grows to fit
+    // its text, up to the size of the work area; text beyond that is cut with
+    // an ellipsis. The box's accessible name is the caption, its lines
+    // separated by "\n". A null picIMAGE takes DefaultIcon. CloseDelay 0 keeps
+    // the alert open; more than 65535 or below 0 fails. Throws ControlError
+    // with the failing step's number.
     void OpenIt(QString& Caption, const QString& ClickReturn = QString(), const QImage& picIMAGE = QImage(),
                 bool CloseButton = true, qint32 CloseDelay = 4000);
     // Slides alert Index away and parks its box. Throws ControlError 340 for
@@ -142,6 +145,8 @@ private:
     void applyTransparency(AlertBox* box, int alpha);
     QString alertTag(qint16 index) const;
     double taskbarHeight() const;
+    // The largest box (twips) that, placed as alerts are, stays inside the work area.
+    QSizeF largestBox() const;
     // Waits Speed milliseconds by the tick counter; repaints box, and lets the
     // host's events run when processEvents is set.
     void waitSpeed(AlertBox* box, bool processEvents);
