@@ -13,6 +13,7 @@
 #include "core/HotkeyPreferences.h"
 #include "core/Startup.h"
 #include "core/TraceLog.h"
+#include "tray/AlertText.h"
 
 namespace
 {
@@ -199,9 +200,10 @@ void AuctionCapture::finishPage(const QString& entryId)
             return;
         }
         traceLog(QStringLiteral("Loaded to dat file"));
-        const QString message = QStringLiteral("Bidlark has set Item: ") + itemNumber + QStringLiteral(" in your Outlook")
-                                + QStringLiteral("\r\nDescription: ") + itemTitle + QStringLiteral("\r\nExpires: ")
-                                + GeneralDate::format(m_localEnd);
+        // The page's title is cut so that the alert keeps its last line.
+        const QString message = QStringLiteral("Bidlark has set Item: ") + itemNumber
+            + QStringLiteral(" in your Outlook") + QStringLiteral("\r\nDescription: ")
+            + AlertText::bounded(itemTitle, 6, 300) + QStringLiteral("\r\nExpires: ") + GeneralDate::format(m_localEnd);
         traceLog(QStringLiteral("Show popup message"));
         ++m_alerts;
         if (m_hooks.alert) {

@@ -21,8 +21,8 @@ qsizetype nextBreak(QStringView text, qsizetype from, qsizetype& length)
     return -1;
 }
 
-// Where line MaxLines ends when more lines follow it, else -1.
-qsizetype endOfLastLineKept(QStringView text)
+// Where line maxLines ends when more lines follow it, else -1.
+qsizetype endOfLastLineKept(QStringView text, int maxLines)
 {
     qsizetype from = 0;
     for (int line = 1;; ++line) {
@@ -30,7 +30,7 @@ qsizetype endOfLastLineKept(QStringView text)
         const qsizetype at = nextBreak(text, from, length);
         if (at < 0)
             return -1;
-        if (line == AlertText::MaxLines)
+        if (line == maxLines)
             return at;
         from = at + length;
     }
@@ -52,13 +52,18 @@ qsizetype characterStartAtOrBefore(QStringView text, qsizetype position)
 
 QString AlertText::bounded(const QString& text)
 {
-    qsizetype keep = endOfLastLineKept(text);
+    return bounded(text, MaxLines, MaxCharacters);
+}
+
+QString AlertText::bounded(const QString& text, int maxLines, qsizetype maxCharacters)
+{
+    qsizetype keep = endOfLastLineKept(text, maxLines);
     bool cut = keep >= 0;
     if (!cut)
         keep = text.size();
     // A cut text needs room for the ellipsis.
-    if (keep > (cut ? MaxCharacters - 1 : MaxCharacters)) {
-        keep = characterStartAtOrBefore(text, MaxCharacters - 1);
+    if (keep > (cut ? maxCharacters - 1 : maxCharacters)) {
+        keep = characterStartAtOrBefore(text, maxCharacters - 1);
         cut = true;
     }
     if (!cut)

@@ -21,5 +21,8 @@ constexpr char16_t Ellipsis = u'\u2026';
 // between two whole characters (never inside a surrogate pair, a CR LF pair
 // or a letter and its accents).
 QString bounded(const QString& text);
+// The same with other limits (at least one line and two characters), for a
+// part of an alert that must leave room for the rest.
+QString bounded(const QString& text, int maxLines, qsizetype maxCharacters);
 
 } // namespace AlertText

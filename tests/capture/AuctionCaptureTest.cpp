@@ -1,6 +1,6 @@
+#include "capture/AuctionCapture.h"
 #include "browserpages/BrowserPages.h"
 #include "calendar/MemoryCalendar.h"
-#include "capture/AuctionCapture.h"
 #include "capture/OutlookReminders.h"
 #include "capture/ReminderHistory.h"
 #include "core/AppContext.h"
@@ -8,6 +8,7 @@
 #include "core/Startup.h"
 #include "support/ScopedTimeZone.h"
 #include "support/TestFolder.h"
+#include "tray/AlertText.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -73,7 +74,9 @@ protected:
     bool capture(Calendar* with)
     {
         AuctionCapture::Hooks hooks;
-        hooks.alert = [this](const QString& message) { alerts.append(message); };
+        hooks.alert = [this](const QString& message) {
+            alerts.append(message);
+        };
         hooks.displayAppointment = [this](const CalendarItem& item, std::function<void()> done) {
             shown.append(item.Subject);
             savedWhenShown = calendar.stored().size();
@@ -134,15 +137,34 @@ TEST_F(AuctionCaptureTest, EveryItemPageBecomesAnAppointmentAHistoryLineAndAnAle
     EXPECT_EQ(lines.at(1).ItemNumber, QStringLiteral("3712340000"));
 
     ASSERT_EQ(alerts.size(), 2);
-    EXPECT_EQ(alerts.at(0), QStringLiteral("Bidlark has set Item: 3712349999 in your Outlook\r\n"
-                                           "Description:  Pocket Barometer, Brass Case\r\n"
-                                           "Expires: 2029-12-31 18:45:00"));
+    EXPECT_EQ(alerts.at(0),
+              QStringLiteral("Bidlark has set Item: 3712349999 in your Outlook\r\n"
+                             "Description:  Pocket Barometer, Brass Case\r\n"
+                             "Expires: 2029-12-31 18:45:00"));
     const QByteArray trace = folder.read(QStringLiteral("log.log"));
     EXPECT_TRUE(trace.contains("Remembering Auction"));
     EXPECT_TRUE(trace.contains("No Auction Page"));
     EXPECT_TRUE(trace.contains("Loaded to dat file"));
     EXPECT_TRUE(trace.contains("Show popup message"));
     AppContext::instance().gDebug = QStringLiteral("0");
+}
+
+// A title of bars (each a line break in an alert) or of thousands of
+// characters is cut in the alert, and the alert keeps its last line.
+TEST_F(AuctionCaptureTest, AHugeTitleLeavesTheAlertItsEnd)
+{
+    pages.pages = {itemPage(QStringLiteral("3712349999"), QStringLiteral("Dec-31-29 10:45:00 PST"),
+                            QStringLiteral("Lamp ") + QString(600, QLatin1Char('|'))),
+                   itemPage(QStringLiteral("3712340000"), QStringLiteral("Dec-30-29 04:30:15 PST"),
+                            QString(120000, QLatin1Char('x')))};
+    ASSERT_TRUE(capture(&calendar)) << stoppedBecause.toStdString();
+    ASSERT_EQ(alerts.size(), 2);
+    for (const QString& alert : alerts) {
+        EXPECT_TRUE(alert.endsWith(QStringLiteral("\r\nExpires: 2029-12-31 18:45:00"))
+                    || alert.endsWith(QStringLiteral("\r\nExpires: 2029-12-30 12:30:15")))
+            << alert.left(200).toStdString();
+        EXPECT_EQ(AlertText::bounded(alert), alert) << "within an alert's bounds";
+    }
 }
 
 TEST_F(AuctionCaptureTest, ASecondRunFindsTheDuplicatesAndCapturesNothing)
@@ -184,8 +206,8 @@ TEST_F(AuctionCaptureTest, WithoutACalendarTheHistoryAndAlertsStillCome)
 
 TEST_F(AuctionCaptureTest, AnUnreadablePageEndsTheRunAndKeepsWhatWasDone)
 {
-    OpenPage broken = itemPage(QStringLiteral("3712341111"), QStringLiteral("Dec-31-29 10:45:00 PST"),
-                               QStringLiteral("Broken"));
+    OpenPage broken
+        = itemPage(QStringLiteral("3712341111"), QStringLiteral("Dec-31-29 10:45:00 PST"), QStringLiteral("Broken"));
     broken.title = QStringLiteral("eBay item 3712341111 Ends Dec-31-29 without a parenthesis");
     pages.pages.insert(1, broken);
     EXPECT_FALSE(capture(&calendar));
@@ -223,9 +245,8 @@ TEST(OutlookReminders, LeadTimes)
         qint16 stored;
         qint64 secondsToEnd;
         qint32 minutes;
-    } cases[] = {{720, 30 * 60, 720},     {720, 3 * 86400, 720},     {1440, 30 * 60, 5},
-                 {1440, 20 * 3600, 60},   {1440, 3 * 86400, 1440},   {1440, 3600, 60},
-                 {1440, 86400, 1440},     {30, -600, 5}};
+    } cases[] = {{720, 30 * 60, 720},     {720, 3 * 86400, 720}, {1440, 30 * 60, 5},  {1440, 20 * 3600, 60},
+                 {1440, 3 * 86400, 1440}, {1440, 3600, 60},      {1440, 86400, 1440}, {30, -600, 5}};
     for (const auto& c : cases) {
         EXPECT_EQ(OutlookReminders::reminderMinutes(c.stored, now.addSecs(c.secondsToEnd), now), c.minutes)
             << c.stored << " " << c.secondsToEnd;
@@ -245,8 +266,8 @@ TEST(OutlookReminders, DuplicatesAreFutureItemsWithTheSameTitle)
     };
     EXPECT_FALSE(OutlookReminders::FindDuplicateAppointment({item(QStringLiteral("eBay: ") + title, now.addSecs(-1))},
                                                             title, now));
-    EXPECT_FALSE(OutlookReminders::FindDuplicateAppointment({item(QStringLiteral("eBay"), now.addDays(1))},
-                                                            QString(), now));
+    EXPECT_FALSE(
+        OutlookReminders::FindDuplicateAppointment({item(QStringLiteral("eBay"), now.addDays(1))}, QString(), now));
     EXPECT_FALSE(OutlookReminders::FindDuplicateAppointment({item(QStringLiteral("eBay: ") + title.toUpper(), now)},
                                                             title, now));
     EXPECT_TRUE(OutlookReminders::FindDuplicateAppointment({item(QStringLiteral("Other: ") + title, now)},
