@@ -7,7 +7,10 @@
 #   - a second run on the same folder refuses and names the first;
 #   - a bid whose answer never comes ends at the step time limit with the
 #     time-out, and an auction due a second later is still bid on at its time;
-#   - SIGTERM during a placement waits for that placement to end.
+#   - SIGTERM during a placement waits for that placement to end when its bid
+#     request is out, and ends it at once when it is not;
+#   - a run killed while its bid is on the way tells, at the next start, what
+#     the item page shows of it.
 # Usage: run_e2e.sh BIDLARK_CLI TEST_EBAY_SERVER
 set -u
 cli=$1 server=$2
@@ -117,6 +120,8 @@ run2=$!
 pids+=($run2)
 check "the restarted run sees no bid to place" \
     "wait_for \"grep -q '1 auction stored, no bid to place' '$work/run2.out'\" 5"
+check "... and looks up the bid that was on its way when it was killed" \
+    "wait_for \"grep -q 'The bid on item 1001 may not have been placed: the program stopped while sending it' '$work/run2.out'\" 5"
 sleep 2.5 # two ticks of the due check
 check "no second bid after the restart" "[ \$(bids_for '$work/one.log' 1001) -eq 1 ]"
 kill -TERM "$run2"
@@ -151,6 +156,24 @@ check "... which ends at its time limit, and run exits 0" "[ $code -eq 0 ]"
 check "... after reporting it" "grep -q 'item 2003: error: sending the bid: timed out' '$work/run3.err'"
 check "each auction was bid on once" \
     "[ \$(bids_for '$work/two.log' 2001)\$(bids_for '$work/two.log' 2002)\$(bids_for '$work/two.log' 2003) = 111 ]"
+# --- SIGTERM while a placement has not sent its bid -------------------------
+start_server three --item 3001=normal --item-latency 3001=60000
+t2=$(($(date +%s) + 2))
+make_folder "$work/three" "$port" 3001 "$t2"
+"$cli" --folder "$work/three" run >"$work/run4.out" 2>"$work/run4.err" &
+run4=$!
+pids+=($run4)
+check "the placement starts, its item page slow" \
+    "wait_for \"grep -q ' placing the bid on item 3001' '$work/run4.out'\" 6"
+kill -TERM "$run4"
+check "SIGTERM ends a run whose placement has sent nothing at once" "wait_for '! running $run4' 3"
+wait "$run4"
+code=$?
+check "... with exit code 0" "[ $code -eq 0 ]"
+check "... saying the bid was not sent" \
+    "grep -q 'item 3001: error: stopped before the bid was sent: the program is ending; no bid was sent' '$work/run4.err'"
+check "... and nothing reached the site" "[ \$(bids_for '$work/three.log' 3001) -eq 0 ]"
+
 check "the password is in no log or output" "! grep -rqF 'pa&ss' '$work'/*.log '$work'/*.out '$work'/*.err"
 
 if [ $failures -ne 0 ] || [ -n "${RUN_E2E_SHOW:-}" ]; then

@@ -92,10 +92,12 @@ int main(int argc, char* argv[])
     const QCommandLineOption bidLatencyOption(QStringLiteral("bid-latency"),
                                               QStringLiteral("Delay before the answer to a bid on an item."),
                                               QStringLiteral("ITEM=MS"));
+    const QCommandLineOption itemLatencyOption(QStringLiteral("item-latency"),
+                                               QStringLiteral("Delay before an item's page."), QStringLiteral("ITEM=MS"));
     const QCommandLineOption logOption(QStringLiteral("log"), QStringLiteral("Log requests and bids to a file."),
                                        QStringLiteral("FILE"));
     parser.addOptions({portOption, latencyOption, itemOption, accountOption, passwordOption, answerOption,
-                       bidLatencyOption, logOption});
+                       bidLatencyOption, itemLatencyOption, logOption});
     parser.process(app);
 
     TestEbayServer server(nullptr, quint16(parser.value(portOption).toUInt()));
@@ -114,6 +116,15 @@ int main(int argc, char* argv[])
         if (!server.setItemFixture(number, fixture)) {
             return fail(QStringLiteral("no fixture %1").arg(fixture));
         }
+    }
+
+    for (const QString& value : parser.values(itemLatencyOption)) {
+        bool ok = false;
+        const int ms = value.section(QLatin1Char('='), 1).toInt(&ok);
+        if (!ok || ms < 0) {
+            return fail(QStringLiteral("not a latency in %1").arg(value));
+        }
+        server.itemResponse(value.section(QLatin1Char('='), 0, 0)).latencyMs = ms;
     }
 
     QFile log(parser.value(logOption));
