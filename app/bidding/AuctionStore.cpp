@@ -247,33 +247,59 @@ bool indexHolds(const IniDocument& document, const QString& itemNumber)
 AuctionStore::Claim AuctionStore::claimForBid(const QString& itemNumber, const QString& expectedBidTime,
                                               const QDateTime& now)
 {
-    Claim claim;
+    return claimForBids({{itemNumber, expectedBidTime}}, now).constFirst();
+}
+
+QList<AuctionStore::Claim> AuctionStore::claimForBids(const QList<ClaimRequest>& requests, const QDateTime& now)
+{
+    QList<Claim> claims;
     const IniEngine::WriteResult write = IniEngine::apply(path(), [&](const IniDocument& current) {
         QList<IniEngine::Edit> edits;
-        if (!current.keys(itemNumber) || !indexHolds(current, itemNumber)) {
-            claim.outcome = Claim::Outcome::Removed;
-            return edits;
-        }
-        claim.close = current.value(itemNumber, QStringLiteral("Close")).value_or(QString());
-        claim.bidTime = current.value(itemNumber, QStringLiteral("BidTime")).value_or(QString());
-        claim.maxBid = current.value(itemNumber, QStringLiteral("MaxBid")).value_or(QString());
-        const bool marked = current.value(itemNumber, QStringLiteral("BidPlaced")) == QLatin1String("True");
-        if (!expectedBidTime.isEmpty() && claim.bidTime != expectedBidTime) {
-            claim.outcome = Claim::Outcome::Removed;
-        } else if (hasEnded(claim.close, now)) {
-            claim.outcome = Claim::Outcome::Ended;
-        } else if (!expectedBidTime.isEmpty() && marked) {
-            claim.outcome = Claim::Outcome::AlreadyPlaced;
-        } else {
-            edits.append(IniEngine::Edit::set(itemNumber, QStringLiteral("BidPlaced"), QStringLiteral("True")));
+        claims.clear();
+        for (const ClaimRequest& request : requests) {
+            const QString& item = request.itemNumber;
+            Claim claim;
+            if (!current.keys(item) || !indexHolds(current, item)) {
+                claim.outcome = Claim::Outcome::Removed;
+                claims.append(claim);
+                continue;
+            }
+            claim.close = current.value(item, QStringLiteral("Close")).value_or(QString());
+            claim.bidTime = current.value(item, QStringLiteral("BidTime")).value_or(QString());
+            claim.maxBid = current.value(item, QStringLiteral("MaxBid")).value_or(QString());
+            const bool marked = current.value(item, QStringLiteral("BidPlaced")) == QLatin1String("True");
+            if (!request.expectedBidTime.isEmpty() && claim.bidTime != request.expectedBidTime) {
+                claim.outcome = Claim::Outcome::Removed;
+            } else if (hasEnded(claim.close, now)) {
+                claim.outcome = Claim::Outcome::Ended;
+            } else if (!request.expectedBidTime.isEmpty() && marked) {
+                claim.outcome = Claim::Outcome::AlreadyPlaced;
+            } else {
+                edits.append(IniEngine::Edit::set(item, QStringLiteral("BidPlaced"), QStringLiteral("True")));
+            }
+            claims.append(claim);
         }
         return edits;
     });
     if (!write) {
-        claim.outcome = Claim::Outcome::WriteFailed;
-        claim.reason = write.reason;
+        for (Claim& claim : claims) {
+            if (claim.outcome == Claim::Outcome::Claimed) {
+                claim.outcome = Claim::Outcome::WriteFailed;
+                claim.reason = write.reason;
+            }
+        }
     }
-    return claim;
+    if (claims.size() != requests.size()) {
+        // The plan never ran: nothing could be read or written.
+        claims.clear();
+        for (qsizetype i = 0; i < requests.size(); ++i) {
+            Claim claim;
+            claim.outcome = Claim::Outcome::WriteFailed;
+            claim.reason = write.reason;
+            claims.append(claim);
+        }
+    }
+    return claims;
 }
 
 AuctionStore::Result AuctionStore::releaseClaim(const QString& itemNumber, const QString& claimedBidTime)

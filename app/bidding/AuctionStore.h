@@ -114,6 +114,13 @@ struct Claim {
 // "BidTime" must be that text and it must not be marked already. A bid asked
 // for at once (expectedBidTime empty) may go to a marked auction.
 Claim claimForBid(const QString& itemNumber, const QString& expectedBidTime, const QDateTime& now);
+// Several claims of different auctions in one change of the file: one
+// answer per request, in order.
+struct ClaimRequest {
+    QString itemNumber;
+    QString expectedBidTime;
+};
+QList<Claim> claimForBids(const QList<ClaimRequest>& requests, const QDateTime& now);
 
 // Takes a claim back after its bid request provably never reached the site:
 // "BidPlaced" = "False", but only while the section exists, is marked and

@@ -63,6 +63,9 @@ bool BidPlacement::stopUnlessSent(const QString& reason)
     if (m_ended || m_sending) {
         return false;
     }
+    if (m_claimBatch) {
+        m_claimBatch->cancel(this);
+    }
     // The session's navigations go with it and never call back.
     m_session.reset();
     failWith(reason);
@@ -130,9 +133,28 @@ void BidPlacement::firstPageShown(const BrowserPage& page)
     }
     // Read again and marked in one change, just before the request goes out,
     // so that no restart or second scheduler can ever send it again, and a
-    // removed, re-entered or ended auction gets nothing.
-    const AuctionStore::Claim claim
-        = AuctionStore::claimForBid(m_itemNumber, m_kind == Kind::Scheduled ? m_bidTime : QString(), Clock::now());
+    // removed, re-entered or ended auction gets nothing. The "sending" line
+    // goes first.
+    m_outcome.requestTime = Clock::now();
+    const QString expected = m_kind == Kind::Scheduled ? m_bidTime : QString();
+    if (m_claimBatch) {
+        m_claimBatch->claim(m_itemNumber, expected, m_outcome.requestTime, this,
+                            [this](const AuctionStore::Claim& claim) { claimed(claim); });
+        return;
+    }
+    PlacementRecord::appendSending(m_itemNumber, m_outcome.requestTime);
+    claimed(AuctionStore::claimForBid(m_itemNumber, expected, Clock::now()));
+}
+
+void BidPlacement::claimed(const AuctionStore::Claim& claim)
+{
+    if (m_ended) {
+        // Ended meanwhile: its mark would stand for a bid never sent.
+        if (claim.outcome == AuctionStore::Claim::Outcome::Claimed) {
+            AuctionStore::releaseClaim(m_itemNumber, claim.bidTime);
+        }
+        return;
+    }
     using Claimed = AuctionStore::Claim::Outcome;
     switch (claim.outcome) {
     case Claimed::Removed:
@@ -167,8 +189,6 @@ void BidPlacement::firstPageShown(const BrowserPage& page)
     in.bidBase = BidServices::bidBase();
 
     m_sending = true;
-    m_outcome.requestTime = Clock::now();
-    PlacementRecord::appendSending(m_itemNumber, m_outcome.requestTime);
     Q_EMIT requestSending(m_itemNumber);
     // The bid request is the sign-in's redirect: written once at most.
     m_session->navigateRedirectOnce(BidRequest::signInPostAddress(in), BidRequest::signInBody(in),

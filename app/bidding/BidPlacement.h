@@ -1,10 +1,13 @@
 #pragma once
 
+#include "AuctionStore.h"
+#include "ClaimBatch.h"
 #include "PlacementOutcome.h"
 #include "PlacementRecord.h"
 #include "browser/BrowserSession.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -41,6 +44,9 @@ public:
     ~BidPlacement() override;
 
     void setStepTimeoutMs(int ms) { m_stepTimeoutMs = ms; }
+    // Claims go through batch, with those of other placements at the same
+    // moment; without one, each is written on its own.
+    void setClaimBatch(ClaimBatch* batch) { m_claimBatch = batch; }
     const QString& itemNumber() const { return m_itemNumber; }
     Kind kind() const { return m_kind; }
     // The request that can carry the bid is out (or on its way).
@@ -62,6 +68,7 @@ private:
     void itemRead(const QString& pageAmount, const QString& title, const QString& rawEnd);
     void attempt();
     void firstPageShown(const BrowserPage& page);
+    void claimed(const AuctionStore::Claim& claim);
     void signInAnswered(const BrowserPage& page);
     void notSent(const BrowserPage& page);
     void resultShown(const BrowserPage& page);
@@ -82,6 +89,7 @@ private:
     QString m_claimedClose;
     int m_attempt = 0;
     bool m_sending = false;
+    QPointer<ClaimBatch> m_claimBatch;
     std::unique_ptr<BrowserSession> m_session;
     std::unique_ptr<PlacementRecord::ItemLock> m_itemLock;
     PlacementOutcome m_outcome;

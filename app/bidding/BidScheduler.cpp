@@ -20,6 +20,7 @@ QString field(const QString& item, const char* key)
 BidScheduler::BidScheduler(QObject* parent)
     : QObject(parent)
     , m_timer(this) // a child, so it moves to the engine's thread with the scheduler
+    , m_claimBatch(this)
 {
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
@@ -172,6 +173,7 @@ bool BidScheduler::place(const QString& itemNumber, BidPlacement::Kind kind, con
     auto* placement = new BidPlacement(itemNumber, kind, bidTime, this);
     m_placements.insert(placement);
     placement->setStepTimeoutMs(m_stepTimeoutMs);
+    placement->setClaimBatch(&m_claimBatch);
     connect(placement, &BidPlacement::finished, this, [this, placement](const PlacementOutcome& outcome) {
         m_placements.remove(placement);
         m_inFlight.remove(outcome.itemNumber);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BidPlacement.h"
+#include "ClaimBatch.h"
 #include "PlacementOutcome.h"
 #include "SchedulerLock.h"
 
@@ -84,6 +85,7 @@ private:
     void drainedOnce();
 
     QTimer m_timer;
+    ClaimBatch m_claimBatch;
     bool m_placeDueBids = false;
     bool m_ticking = false;
     bool m_stopping = false;

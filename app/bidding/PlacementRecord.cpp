@@ -66,13 +66,18 @@ QString PlacementRecord::savePage(const QString& itemNumber, const QDateTime& ti
 
 namespace
 {
-bool appendLine(QString line)
+// Appends the lines and flushes them, in one write.
+bool appendLines(QStringList lines)
 {
     if (!makeFolder()) {
         return false;
     }
-    line.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-    const QByteArray bytes = line.toUtf8() + '\n';
+    QByteArray bytes;
+    for (QString& line : lines) {
+        // One line per entry: a line break inside an entry would start a false one.
+        line.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        bytes += line.toUtf8() + '\n';
+    }
     const QByteArray path = QFile::encodeName(PlacementRecord::folder() + QStringLiteral("/placements.log"));
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0) {
@@ -83,11 +88,25 @@ bool appendLine(QString line)
     ::close(fd);
     return written;
 }
+
+bool appendLine(const QString& line)
+{
+    return appendLines({line});
+}
 } // namespace
 
 bool PlacementRecord::appendSending(const QString& itemNumber, const QDateTime& time)
 {
-    return appendLine(GeneralDate::format(time) + QLatin1Char('\t') + itemNumber + QStringLiteral("\tsending"));
+    return appendSending({{itemNumber, time}});
+}
+
+bool PlacementRecord::appendSending(const QList<QPair<QString, QDateTime>>& placements)
+{
+    QStringList lines;
+    for (const auto& [itemNumber, time] : placements) {
+        lines.append(GeneralDate::format(time) + QLatin1Char('\t') + itemNumber + QStringLiteral("\tsending"));
+    }
+    return appendLines(lines);
 }
 
 PlacementRecord::ItemLock::ItemLock(const QString& itemNumber)

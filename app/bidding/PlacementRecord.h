@@ -22,6 +22,8 @@ bool append(const PlacementOutcome& outcome);
 // Appends "TIME ITEM sending" just before a bid request goes out, so a
 // placement that never got its answer line can be told apart.
 bool appendSending(const QString& itemNumber, const QDateTime& time);
+// The "sending" lines of several placements, written and flushed at once.
+bool appendSending(const QList<QPair<QString, QDateTime>>& placements);
 // The log's lines, oldest first.
 QStringList lines();
 
