@@ -31,6 +31,14 @@ bool isNumeric(const QString& text)
     return NumberText::parseNumber(text).has_value();
 }
 
+// The amount test of Save: the text without its points is a number (the
+// classic test), or the text as typed is an amount with thousands separators
+// ("1,024.00", whose pointless form no longer shows its groups).
+bool isAmount(const QString& typed, const QString& withoutPoints)
+{
+    return isNumeric(withoutPoints) || NumberText::parseAmount(typed).has_value();
+}
+
 double numberOf(const QString& text)
 {
     const std::optional<double> number = NumberText::parseNumber(text);
@@ -71,8 +79,10 @@ BidEntryOutcome BidEntry::save(BidEntryForm& form, const QString& accountUserId,
     QString amount = form.maxBid;
     amount.remove(QLatin1Char('.'));
     QString current = form.currentBid;
-    current.remove(QLatin1Char('$')).remove(QLatin1Char('.'));
-    if (!isNumeric(amount) && !isNumeric(current)) {
+    current.remove(QLatin1Char('$'));
+    const QString typedCurrent = current;
+    current.remove(QLatin1Char('.'));
+    if (!isAmount(form.maxBid, amount) && !isAmount(typedCurrent, current)) {
         return outcome(Step::InvalidAmount, QStringLiteral("Invalid bid amount!"), Icon::None);
     }
     if (accountUserId.isEmpty() || accountPassword.isEmpty()) {

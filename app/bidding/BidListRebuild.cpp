@@ -13,8 +13,8 @@ namespace
 QString classify(BidListRow& row, const QString& userId)
 {
     const AuctionRecord& r = row.record;
-    const std::optional<double> current = NumberText::parseNumber(r[AuctionRecord::CurrentBid]);
-    const std::optional<double> maximum = NumberText::parseNumber(r[AuctionRecord::MaxBid]);
+    const std::optional<double> current = NumberText::parseAmount(r[AuctionRecord::CurrentBid]);
+    const std::optional<double> maximum = NumberText::parseAmount(r[AuctionRecord::MaxBid]);
     const std::optional<QDateTime> close = GeneralDate::parse(r[AuctionRecord::Close]);
     if (!current) {
         return QStringLiteral("the current bid \"%1\" is not a number").arg(r[AuctionRecord::CurrentBid]);

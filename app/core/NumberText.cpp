@@ -155,6 +155,42 @@ std::optional<double> NumberText::parseNumber(QStringView text)
     return r.value;
 }
 
+std::optional<double> NumberText::parseAmount(QStringView text)
+{
+    if (!text.contains(QLatin1Char(','))) {
+        return parseNumber(text);
+    }
+    // The grouped digits run from after the blanks and the sign to the first
+    // character that is neither a digit nor a comma.
+    qsizetype start = 0;
+    while (start < text.size() && isBlank(text[start])) {
+        ++start;
+    }
+    if (start < text.size() && isSign(text[start])) {
+        ++start;
+    }
+    qsizetype end = start;
+    while (end < text.size() && (isDigit(text[end]) || text[end] == QLatin1Char(','))) {
+        ++end;
+    }
+    const QStringView grouped = text.mid(start, end - start);
+    const qsizetype firstComma = grouped.indexOf(QLatin1Char(','));
+    if (firstComma < 1 || firstComma > 3 || (grouped.size() - firstComma) % 4 != 0) {
+        return std::nullopt;
+    }
+    QString plain = text.left(start).toString();
+    plain += grouped.left(firstComma);
+    for (qsizetype i = firstComma; i < grouped.size(); i += 4) {
+        const QStringView group = grouped.mid(i + 1, 3);
+        if (grouped[i] != QLatin1Char(',') || group.contains(QLatin1Char(','))) {
+            return std::nullopt;
+        }
+        plain += group;
+    }
+    plain += text.mid(end);
+    return parseNumber(plain);
+}
+
 double NumberText::leadingValue(QStringView text)
 {
     Scanner s(text, 0, true);

@@ -17,6 +17,12 @@ namespace NumberText
 // included.
 std::optional<double> parseNumber(QStringView text);
 
+// A money amount as parseNumber reads it, with commas as thousands separators
+// allowed in the integer part ("1,024.00", "12,345,678.9"). Each comma must be
+// followed by three digits, so "1,5" (a decimal comma) is no amount rather than
+// fifteen. A leading "$" is the caller's to remove.
+std::optional<double> parseAmount(QStringView text);
+
 // The number at the start of text, read as far as it goes: blanks, tabs and
 // line feeds are skipped wherever they are, then an optional sign, digits,
 // a decimal point with digits and an exponent as above. 0 when the text does

@@ -62,6 +62,12 @@ TEST(BidEntry, RefusalsComeInOrderAndStoreNothing)
              f.currentBid.clear();
          },
          user, Step::InvalidAmount, "Invalid bid amount!", Prompt::Icon::None},
+        {"decimal commas, no thousands separators",
+         [](BidEntryForm& f) {
+             f.maxBid = "12,5";
+             f.currentBid = "$8,5";
+         },
+         user, Step::InvalidAmount, "Invalid bid amount!", Prompt::Icon::None},
         {"no account",
          [](BidEntryForm&) {},
          {},
@@ -138,6 +144,13 @@ TEST(BidEntry, SavedAuctionHoldsTheTwelveKeys)
     EXPECT_EQ(stored("222", "LeadTime"), "45");
     EXPECT_EQ(stored("222", "Increment"), "1");
 
+    // Amounts with thousands separators are amounts, stored as typed.
+    f = form(QStringLiteral("555"));
+    f.maxBid = QStringLiteral("1,500.00");
+    f.currentBid = QStringLiteral("$1,024.00");
+    ASSERT_EQ(BidEntry::save(f, "me", "pw").step, Step::Saved);
+    EXPECT_EQ(stored("555", "MaxBid"), "1,500.00");
+
     // Empty lead entries become "0": the bid time is the end.
     f = form(QStringLiteral("333"));
     f.minutes.clear();
@@ -154,5 +167,5 @@ TEST(BidEntry, SavedAuctionHoldsTheTwelveKeys)
     f.seconds = QStringLiteral("0");
     ASSERT_EQ(BidEntry::save(f, "me", "pw").step, Step::Saved);
     EXPECT_EQ(stored("444", "BidTime"), "2030-06-02");
-    EXPECT_EQ(stored("General", "AuctionCount"), "4");
+    EXPECT_EQ(stored("General", "AuctionCount"), "5");
 }

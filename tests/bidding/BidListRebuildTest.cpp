@@ -159,6 +159,48 @@ TEST(BidListRebuild, TheBoundaryAndThePlacedStates)
     }
 }
 
+TEST(BidListRebuild, AmountsWithThousandsSeparatorsAreComparedByValue)
+{
+    TestFolder folder;
+    Clock::setFixed(kNow);
+    TestEbayServer server;
+    const struct {
+        const char* item;
+        QString close;
+        const char* maxBid;
+        const char* currentBid;
+        const char* bidder;
+        BidState state;
+    } cases[] = {
+        {"301", kFuture, "1,500.00", "1,024.00", "me", BidState::Winnable},
+        {"302", kFuture, "2,000", "1,999.99", "me", BidState::Winnable}, // not 2 against 1,999.99
+        {"303", kPast, "10", "1,024.00", "someone", BidState::OutbidEnded}, // not 1 against 10
+        {"304", kPast, "12,345,678.90", "1,024.00", "someone", BidState::Lost},
+        {"305", kFuture, "1,5", "1.00", "me", BidState::Waiting}, // a decimal comma is no amount
+    };
+    for (const auto& c : cases) {
+        store(QString::fromLatin1(c.item), c.close, QString::fromLatin1(c.maxBid));
+        page(server, QString::fromLatin1(c.item), QString::fromLatin1(c.currentBid), QString::fromLatin1(c.bidder));
+    }
+    BidListRebuild rebuild;
+    rebuild.setServiceBase(server.baseUrl());
+    rebuild.setUserIdSource([] { return QStringLiteral("me"); });
+    Recorder recorder(rebuild);
+    rebuild.request();
+    ASSERT_TRUE(waitUntil([&] { return recorder.finishes == 1; }));
+    ASSERT_EQ(recorder.rows.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].item);
+        const BidListRow& row = recorder.rows.at(qsizetype(i));
+        EXPECT_EQ(row.state, cases[i].state);
+        EXPECT_EQ(row.record[AuctionRecord::CurrentBid], QString::fromLatin1(cases[i].currentBid));
+        if (cases[i].state != BidState::Waiting) {
+            EXPECT_TRUE(row.error.isEmpty()) << row.error.toStdString();
+        }
+    }
+    EXPECT_EQ(recorder.rows.at(4).error, "the maximum bid \"1,5\" is not a number");
+}
+
 TEST(BidListRebuild, FetchesAtMostTheBoundAtOnceAndCoalescesRequests)
 {
     TestFolder folder;

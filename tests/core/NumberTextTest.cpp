@@ -27,6 +27,36 @@ TEST(NumberText, WholeTextMustBeANumber)
     }
 }
 
+TEST(NumberText, AmountsMayGroupTheirThousandsWithCommas)
+{
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {"1,024.00", 1024.0},
+        {"12,345,678.9", 12345678.9},
+        {"999,999", 999999.0},
+        {" -1,000 ", -1000.0},
+        {"17.50", 17.5},
+        {"abc", std::nullopt},
+        // A decimal comma is no thousands separator: a group has three digits.
+        {"1,5", std::nullopt},
+        {"1,0245", std::nullopt},
+        {"1234,567", std::nullopt},
+        {",123", std::nullopt},
+        {"1,,234", std::nullopt},
+        {"1,024,", std::nullopt},
+        {"1.024,00", std::nullopt},
+        // The caller removes the "$".
+        {"$1,024.00", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NumberText::parseAmount(QString::fromLatin1(c.text)), c.value) << '"' << c.text << '"';
+    }
+    // Counts and times are no amounts: they take no separators.
+    EXPECT_EQ(NumberText::parseNumber(QStringLiteral("1,024")), std::nullopt);
+}
+
 TEST(NumberText, LeadingValueReadsAsFarAsANumberGoes)
 {
     const struct {
