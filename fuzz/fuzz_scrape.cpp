@@ -15,6 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (cuts.dateText + cuts.timeText + QLatin1Char(' ') + cuts.zone != cuts.endsRaw) {
             __builtin_trap();
         }
+        // Every text is kept on one line, its whitespace runs made one blank.
+        for (const QString* text : {&cuts.endsRaw, &cuts.pageAmount, &cuts.currentBid, &cuts.bidder, &cuts.title}) {
+            if (*text != text->simplified()) {
+                __builtin_trap();
+            }
+        }
     } catch (const AppError& error) {
         if (error.number() != 5) {
             __builtin_trap();

@@ -11,6 +11,14 @@ namespace
 constexpr Qt::CaseSensitivity kExact = Qt::CaseSensitive;
 constexpr Qt::CaseSensitivity kAnyCase = Qt::CaseInsensitive;
 
+// Page markup may break a text over lines or indent it; what is kept must be
+// one line (a stored value cannot hold a line break), so every run of
+// whitespace becomes one blank and the ends are trimmed.
+QString oneLine(const QString& text)
+{
+    return text.simplified();
+}
+
 void cutEnd(const QString& page, ItemPageCuts& cuts)
 {
     const EndTextCut end = cutEndText(page);
@@ -30,18 +38,18 @@ QString cutPageAmount(const QString& page)
     if (amount.contains(QLatin1Char('<'))) {
         amount = Head(amount, QStringLiteral("<"), kExact);
     }
-    return trimBlanks(amount);
+    return oneLine(amount);
 }
 
 // The current bid runs from the blank before the "$" after "US" to "<font";
 // the "$" stays.
 QString cutCurrentBid(const QString& page)
 {
-    QString bid = trimBlanks(Head(Tail(page, QStringLiteral("US $"), 2, kAnyCase), QStringLiteral("<font"), kAnyCase));
+    QString bid = Head(Tail(page, QStringLiteral("US $"), 2, kAnyCase), QStringLiteral("<font"), kAnyCase);
     if (bid.contains(QLatin1Char('<'))) {
         bid = Head(bid, QStringLiteral("<"), kExact);
     }
-    return bid;
+    return oneLine(bid);
 }
 
 // The high bidder is the text of the link after "ReturnUserEmail", searched
@@ -54,20 +62,20 @@ QString cutBidder(const QString& page)
     }
     const qsizetype userId = history.indexOf(QLatin1String("userid"), 0, kAnyCase) + 1;
     const QString link = Tail(history.left(userId), QStringLiteral("ReturnUserEmail"), 2, kAnyCase);
-    return trimBlanks(Tail(Head(link, QStringLiteral("</"), kAnyCase), QStringLiteral(">"), 1, kAnyCase));
+    return oneLine(Tail(Head(link, QStringLiteral("</"), kAnyCase), QStringLiteral(">"), 1, kAnyCase));
 }
 
 // The item title starts after ") - " in the page title.
 QString cutTitle(const QString& page)
 {
-    return trimBlanks(Head(Tail(page, QStringLiteral(")"), 3, kExact), QStringLiteral("</title>"), kExact));
+    return oneLine(Head(Tail(page, QStringLiteral(")"), 3, kExact), QStringLiteral("</title>"), kExact));
 }
 } // namespace
 
 EndTextCut cutEndText(const QString& text)
 {
     const QString beforeParenthesis = Head(text, QStringLiteral(")"), kExact);
-    const QString end = trimLeadingBlanks(Tail(beforeParenthesis, QStringLiteral("Ends"), 4, kExact));
+    const QString end = oneLine(Tail(beforeParenthesis, QStringLiteral("Ends"), 4, kExact));
     const qsizetype firstBlank = end.indexOf(QLatin1Char(' ')) + 1;
     const qsizetype secondBlank = end.indexOf(QLatin1Char(' '), firstBlank) + 1;
     if (firstBlank == 0 || secondBlank == 0) {

@@ -34,12 +34,14 @@ struct EndTextCut {
 };
 
 // The end text follows "Ends" in the text and closes with the first ")": a
-// date, a blank, a time of day, a blank and a zone abbreviation. Raises
-// AppError 5 without a ")" or with fewer than two blanks in it.
+// date, a blank, a time of day, a blank and a zone abbreviation. Whitespace
+// runs in it (line breaks included) count as one blank, and the ends are
+// trimmed. Raises AppError 5 without a ")" or with fewer than two blanks in it.
 EndTextCut cutEndText(const QString& text);
 
 // Cuts the texts out of an item page's HTML around its fixed markers (no HTML
-// parsing). Raises AppError 5 when a marker the cut needs is missing: no ")",
+// parsing). Each text is kept on one line: runs of whitespace become one blank
+// and its ends are trimmed. Raises AppError 5 when a marker the cut needs is missing: no ")",
 // fewer than two blanks in the end text, no "</B>" in the maximum-bid area, no
 // "<font" after the current bid, no "</" after the high bidder's link (when
 // the page names a high bidder), no "</title>" after the first ")".

@@ -92,6 +92,30 @@ TEST(ItemScrape, BuiltPagesCutTheSame)
     EXPECT_EQ(cutItemPage(QString::fromUtf8(builder.build())).bidder, "N/A");
 }
 
+TEST(ItemScrape, TextsBrokenOverLinesAreKeptOnOneLine)
+{
+    ItemPageBuilder builder;
+    builder.title = QStringLiteral("Vintage Brass\r\n    Ship\tCompass,\u00a0\u2028boxed\v\f\n");
+    builder.endsText = QStringLiteral("Jul-17-04\n  10:00:00\r\n\tPDT ");
+    builder.currentBid = QStringLiteral("1,024.00\n  ");
+    builder.bidder = QStringLiteral("\n   compass_fan\r\n");
+    builder.minimumBid = QStringLiteral("\t13.00\n");
+    const QString page = QString::fromUtf8(builder.build());
+    const ItemPageCuts cuts = cutItemPage(page);
+    EXPECT_EQ(cuts.title, "Vintage Brass Ship Compass, boxed");
+    EXPECT_EQ(cuts.endsRaw, "Jul-17-04 10:00:00 PDT");
+    EXPECT_EQ(cuts.dateText, "Jul-17-04");
+    EXPECT_EQ(cuts.timeText, " 10:00:00");
+    EXPECT_EQ(cuts.zone, "PDT");
+    EXPECT_EQ(cuts.currentBid, "$1,024.00");
+    EXPECT_EQ(cuts.bidder, "compass_fan");
+    EXPECT_EQ(cuts.pageAmount, "13.00");
+
+    const ItemData item = scrapeItemPage(page, QStringLiteral("3712345678"), QStringLiteral("https://cgi.ebay.com"));
+    EXPECT_EQ(item.title, "Vintage Brass Ship Compass, boxed");
+    EXPECT_EQ(item.endsRaw, "Jul-17-04 10:00:00 PDT");
+}
+
 TEST(ItemScrape, MissingMarkersFailWithError5)
 {
     const QString page = fixture("normal");
@@ -119,9 +143,9 @@ TEST(ItemScrape, ExactMarkersIgnoreOtherCases)
     // "Ends" is searched in exact case: "ENDS" counts as missing, and the end
     // text then loses the first three characters of the page instead.
     const ItemPageCuts cuts = cutItemPage(edited(fixture("normal"), "(Ends ", "(ENDS "));
-    EXPECT_EQ(cuts.dateText, "ml>\n<head>\n<title>eBay");
-    EXPECT_EQ(cuts.timeText, " item");
-    EXPECT_EQ(cuts.zone, "3712345678 (ENDS Jul-17-04 10:00:00 PDT");
+    EXPECT_EQ(cuts.dateText, "ml>");
+    EXPECT_EQ(cuts.timeText, " <head>");
+    EXPECT_EQ(cuts.zone, "<title>eBay item 3712345678 (ENDS Jul-17-04 10:00:00 PDT");
     EXPECT_EQ(cuts.title, "Vintage Brass Ship Compass");
 
     // The high bidder needs "High bidder:" in any case; without it the page has none.

@@ -93,6 +93,22 @@ TEST_F(AddCommandTest, StoresTheAuctionAsGetInfoFilledThePage)
     EXPECT_EQ(m_server.requestedItems(), (QStringList{kItem, kNoBidder}));
 }
 
+TEST_F(AddCommandTest, APageTitleOverSeveralLinesIsStoredOnOne)
+{
+    storeAccount();
+    QByteArray page = TestEbayServer::itemFixture(QStringLiteral("normal"));
+    ASSERT_TRUE(page.contains("Vintage Brass Ship Compass</title>"));
+    page.replace("Vintage Brass Ship Compass</title>", "Vintage Brass\r\n    Ship Compass\n</title>");
+    page.replace("(Ends Jul-17-04 10:00:00 PDT)", "(Ends Jul-17-04\n10:00:00 PDT)");
+    m_server.setItemPage(kItem, page);
+    const CliRun run = add({kItem, QStringLiteral("--max-bid"), QStringLiteral("20.00")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "Item has been successfully recorded.\n");
+    EXPECT_EQ(stored(kItem, "Title"), "Vintage Brass Ship Compass");
+    EXPECT_EQ(stored(kItem, "BidEndsRaw"), "Jul-17-04 10:00:00 PDT");
+    EXPECT_EQ(stored(kItem, "Close"), "2004-07-17 17:00:00");
+}
+
 TEST_F(AddCommandTest, RefusalsPrintTheMessageAndChangeNothing)
 {
     storeAccount();
