@@ -1,7 +1,9 @@
 #include "CliCommand.h"
 
+#include "core/AppContext.h"
 #include "core/AppError.h"
 #include "core/ProgramFolder.h"
+#include "core/Startup.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -79,6 +81,8 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err)
         printHelp(err);
         return 2;
     }
+    // The trace switch of the folder in use, as the desktop program reads it at its start.
+    AppContext::instance().gDebug = Startup::readDebugSwitch();
     const QString name = args.takeFirst();
     for (const CliCommand& command : cliCommands()) {
         if (name == QLatin1String(command.name)) {

@@ -11,6 +11,7 @@
 #include "support/TestEbayServer.h"
 #include "support/TestFolder.h"
 
+#include <QFile>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -107,6 +108,24 @@ TEST_F(AddCommandTest, APageTitleOverSeveralLinesIsStoredOnOne)
     EXPECT_EQ(stored(kItem, "Title"), "Vintage Brass Ship Compass");
     EXPECT_EQ(stored(kItem, "BidEndsRaw"), "Jul-17-04 10:00:00 PDT");
     EXPECT_EQ(stored(kItem, "Close"), "2004-07-17 17:00:00");
+}
+
+TEST_F(AddCommandTest, TheFoldersTraceSwitchDecidesWhetherLogLogIsWritten)
+{
+    storeAccount();
+    ASSERT_TRUE(IniEngine::setValue(AuctionStore::path(), QStringLiteral("General"), QStringLiteral("debug"),
+                                    QStringLiteral("1")));
+    CliRun run = add({kItem, QStringLiteral("--max-bid"), QStringLiteral("20")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QByteArray log = m_folder.read(QStringLiteral("log.log"));
+    EXPECT_TRUE(log.contains("Getting File from URL")) << log.toStdString();
+
+    QFile::remove(m_folder.file(QStringLiteral("log.log")));
+    ASSERT_TRUE(IniEngine::setValue(AuctionStore::path(), QStringLiteral("General"), QStringLiteral("debug"),
+                                    QStringLiteral("0")));
+    run = add({kNoBidder, QStringLiteral("--max-bid"), QStringLiteral("20")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_FALSE(m_folder.exists(QStringLiteral("log.log")));
 }
 
 TEST_F(AddCommandTest, RefusalsPrintTheMessageAndChangeNothing)

@@ -10,7 +10,9 @@
 #   - SIGTERM during a placement waits for that placement to end when its bid
 #     request is out, and ends it at once when it is not;
 #   - a run killed while its bid is on the way tells, at the next start, what
-#     the item page shows of it.
+#     the item page shows of it;
+#   - the trace switch of the folder ([General] debug) writes log.log, and
+#     without it there is no log.
 # Usage: run_e2e.sh BIDLARK_CLI TEST_EBAY_SERVER
 set -u
 cli=$1 server=$2
@@ -98,6 +100,7 @@ delay_ok() {
 start_server one --item 1001=normal --bid-latency 1001=1500
 t0=$(($(date +%s) + 3))
 make_folder "$work/one" "$port" 1001 "$t0"
+"$cli" --folder "$work/one" ini "$work/one/bidlark.ini" set General debug 1 || exit 1
 "$cli" --folder "$work/one" run >"$work/run1.out" 2>"$work/run1.err" &
 run1=$!
 pids+=($run1)
@@ -154,6 +157,9 @@ wait "$run3"
 code=$?
 check "... which ends at its time limit, and run exits 0" "[ $code -eq 0 ]"
 check "... after reporting it" "grep -q 'item 2003: error: sending the bid: timed out' '$work/run3.err'"
+check "the folder with the trace switch on has the placement's trace lines" \
+    "grep -q 'Executing Bid for itemNum 1001' '$work/one/log.log'"
+check "the folder without it has no trace log" "[ ! -e '$work/two/log.log' ]"
 check "each auction was bid on once" \
     "[ \$(bids_for '$work/two.log' 2001)\$(bids_for '$work/two.log' 2002)\$(bids_for '$work/two.log' 2003) = 111 ]"
 # --- SIGTERM while a placement has not sent its bid -------------------------
@@ -174,10 +180,11 @@ check "... saying the bid was not sent" \
     "grep -q 'item 3001: error: stopped before the bid was sent: the program is ending; no bid was sent' '$work/run4.err'"
 check "... and nothing reached the site" "[ \$(bids_for '$work/three.log' 3001) -eq 0 ]"
 
-check "the password is in no log or output" "! grep -rqF 'pa&ss' '$work'/*.log '$work'/*.out '$work'/*.err"
+check "the password is in no log or output" \
+    "! grep -rqF 'pa&ss' '$work'/*.log '$work'/*.out '$work'/*.err '$work'/one/log.log"
 
 if [ $failures -ne 0 ] || [ -n "${RUN_E2E_SHOW:-}" ]; then
-    for f in "$work"/*.out "$work"/*.err "$work"/*.log; do
+    for f in "$work"/*.out "$work"/*.err "$work"/*.log "$work"/one/log.log; do
         echo "--- $f"
         cat "$f"
     done
