@@ -22,11 +22,12 @@ ItemFetchResult ItemLookup::fetch(const QString& itemNumber, const ItemFetch::Op
 
 int ItemLookup::reportFailure(const ItemFetchResult& result, QTextStream& err)
 {
-    if (result.error) {
-        err << result.error->toString() << '\n';
-    }
+    // A page that never arrived also fails the scrape (there is nothing to
+    // cut); that error says nothing the download's reason does not.
     if (!result.downloadFailure.isEmpty()) {
         err << "bidlark-cli: download failed: " << result.downloadFailure << '\n';
+    } else if (result.error) {
+        err << result.error->toString() << '\n';
     }
     err.flush();
     return 1;

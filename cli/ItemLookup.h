@@ -11,7 +11,7 @@ namespace ItemLookup
 // The fetch's result; itemNumber must not be empty.
 ItemFetchResult fetch(const QString& itemNumber, const ItemFetch::Options& options = {});
 
-// Prints why a fetch failed: the first failing step's error as "error NUMBER:
-// TEXT", then the download's failure when there was one. Returns 1.
+// Prints why a fetch failed: the download's failure when there was one,
+// otherwise the first failing step's error as "error NUMBER: TEXT". Returns 1.
 int reportFailure(const ItemFetchResult& result, QTextStream& err);
 } // namespace ItemLookup

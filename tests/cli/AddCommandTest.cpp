@@ -226,8 +226,7 @@ TEST_F(AddCommandTest, GetInfoFailuresNameTheReasonAndStoreNothing)
     closed.close();
     run = add({kItem, QStringLiteral("--max-bid"), QStringLiteral("20")});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err,
-              "error 5: Invalid procedure call or argument\nbidlark-cli: download failed: connection refused\n");
+    EXPECT_EQ(run.err, "bidlark-cli: download failed: connection refused\n");
     EXPECT_FALSE(m_folder.exists(QStringLiteral("bidlark.ini")));
 }
 

@@ -9,6 +9,8 @@
 #include "support/TestBidding.h"
 #include "support/TestFolder.h"
 
+#include <QTcpServer>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -108,6 +110,19 @@ TEST(BidCommand, NoBidWhereItMustNotGo)
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, QStringLiteral("bidlark-cli: no auction 999 in %1\n").arg(AuctionStore::path()));
         EXPECT_TRUE(world.server.requests().isEmpty());
+    }
+    {
+        SCOPED_TRACE("an item page that cannot be fetched: the reason alone");
+        BidNowWorld world;
+        QTcpServer closed;
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+        setting("Services", "ItemPageAddress", QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
+        closed.close();
+        const CliRun run = runCliHere(world.folder, {"bid", kItem, "--yes"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "bidlark-cli: download failed: connection refused\n");
+        EXPECT_TRUE(world.bidding.bids().isEmpty());
+        EXPECT_FALSE(AuctionStore::isBidPlaced(kItem));
     }
     {
         SCOPED_TRACE("no terminal to confirm at and no --yes");

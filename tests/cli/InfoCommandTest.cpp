@@ -157,7 +157,7 @@ TEST_F(InfoCommandTest, DownloadFailuresSayWhy)
     m_server.itemResponse(QStringLiteral("3712345678")).latencyMs = 1500;
     const CliRun slow = info({QStringLiteral("3712345678"), QStringLiteral("--timeout"), QStringLiteral("0.5")});
     EXPECT_EQ(slow.exitCode, 1);
-    EXPECT_EQ(slow.err, "error 5: Invalid procedure call or argument\nbidlark-cli: download failed: timed out\n");
+    EXPECT_EQ(slow.err, "bidlark-cli: download failed: timed out\n");
 
     // Slow within the limit is fine.
     const CliRun patient = info({QStringLiteral("3712345678"), QStringLiteral("--timeout"), QStringLiteral("10")});
@@ -170,8 +170,7 @@ TEST_F(InfoCommandTest, DownloadFailuresSayWhy)
     closed.close();
     const CliRun unreachable = info({QStringLiteral("3712345678")});
     EXPECT_EQ(unreachable.exitCode, 1);
-    EXPECT_EQ(unreachable.err,
-              "error 5: Invalid procedure call or argument\nbidlark-cli: download failed: connection refused\n");
+    EXPECT_EQ(unreachable.err, "bidlark-cli: download failed: connection refused\n");
 }
 
 TEST_F(InfoCommandTest, BadArgumentsShowTheUsage)
