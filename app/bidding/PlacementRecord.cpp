@@ -1,6 +1,6 @@
 #include "PlacementRecord.h"
 
-#include "capture/URLEncode.h"
+#include "SecretRedaction.h"
 #include "core/GeneralDate.h"
 #include "core/ProgramFolder.h"
 #include "files/SafeFile.h"
@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -49,12 +48,7 @@ QString PlacementRecord::savePage(const QString& itemNumber, const QDateTime& ti
     if (!makeFolder()) {
         return {};
     }
-    QString kept = markup;
-    if (!secret.isEmpty()) {
-        for (const QString& form : {secret, URLEncode(secret), QString::fromLatin1(QUrl::toPercentEncoding(secret))}) {
-            kept.replace(form, QStringLiteral("********"));
-        }
-    }
+    const QString kept = SecretRedaction::redact(markup, secret);
     QString path = folder() + QLatin1Char('/') + safeName(itemNumber) + QLatin1Char('-')
         + time.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".html");
     for (int n = 2; QFile::exists(path); ++n) {

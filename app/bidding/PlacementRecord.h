@@ -14,7 +14,8 @@ namespace PlacementRecord
 {
 QString folder();
 // Keeps markup as the item's page for the time given; every occurrence of
-// secret (the password, plain and form-encoded) is blanked out first.
+// secret (the password), in any form a page can carry it, is blanked out
+// first (SecretRedaction).
 // Returns the file's path, or an empty text when it could not be written.
 QString savePage(const QString& itemNumber, const QDateTime& time, const QString& markup, const QString& secret);
 // Appends the outcome's line; false when the log could not be written.
