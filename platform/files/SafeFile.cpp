@@ -5,11 +5,14 @@
 #include <QThread>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -95,6 +98,35 @@ void removeStaleTemporaries(const QByteArray& folder)
     }
     ::closedir(dir);
 }
+
+// The moments of a write at which a test may hold it.
+enum class WriteStage { Before, Written, Replaced };
+
+// Test seam for the crash tests: BIDLARK_TEST_HOLD_WRITE=STAGE:NAME holds
+// each write of a file named NAME at STAGE: "before" (no temporary file yet),
+// "written" (the temporary file written and flushed, not yet renamed over the
+// file) or "replaced" (renamed, the write not yet finished). The writer says
+// so on stderr and sleeps, so a test can kill it there by construction rather
+// than by a lucky delay; after a minute it carries on as usual. Unset, or set
+// to anything else, it does nothing.
+void holdIfAsked(WriteStage stage, const QByteArray& target)
+{
+    static const QByteArray request = qgetenv("BIDLARK_TEST_HOLD_WRITE");
+    if (request.isEmpty()) {
+        return;
+    }
+    static const char* const names[] = {"before", "written", "replaced"};
+    const char* const name = names[int(stage)];
+    const qsizetype colon = request.indexOf(':');
+    const QByteArray fileName = target.mid(target.lastIndexOf('/') + 1);
+    if (colon < 0 || request.left(colon) != name || request.mid(colon + 1) != fileName) {
+        return;
+    }
+    std::fprintf(stderr, "bidlark: holding the write of %s at \"%s\" (BIDLARK_TEST_HOLD_WRITE)\n", target.constData(),
+                 name);
+    std::fflush(stderr);
+    std::this_thread::sleep_for(std::chrono::minutes(1));
+}
 } // namespace
 
 QString SafeFile::resolvedTarget(const QString& path)
@@ -139,6 +171,7 @@ SafeFile::Result SafeFile::writeAtomically(const QString& path, const QByteArray
         mode = ::stat(target.constData(), &existing) == 0 ? int(existing.st_mode & 07777) : 0644;
     }
     removeStaleTemporaries(folder);
+    holdIfAsked(WriteStage::Before, target);
     QByteArray temp = target + kTempInfix + QByteArray(kTempSuffixLength, 'X');
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -148,8 +181,13 @@ SafeFile::Result SafeFile::writeAtomically(const QString& path, const QByteArray
     if (::flock(fd, LOCK_EX) != 0 || ::fchmod(fd, mode_t(mode)) != 0 || !writeAll(fd, bytes) || syncFile(fd) != 0) {
         result = failure("cannot write", path);
     }
-    if (result.ok && ::rename(temp.constData(), target.constData()) != 0) {
-        result = failure("cannot replace", path);
+    if (result.ok) {
+        holdIfAsked(WriteStage::Written, target);
+        if (::rename(temp.constData(), target.constData()) != 0) {
+            result = failure("cannot replace", path);
+        } else {
+            holdIfAsked(WriteStage::Replaced, target);
+        }
     }
     if (!result.ok) {
         ::unlink(temp.constData());

@@ -26,6 +26,11 @@ struct Result {
 // The temporary file is named "NAME.bidlark-tmp.XXXXXX" and locked while it is
 // written; such files left by a program that died (older than a minute and not
 // locked) are removed on the next write into the same folder.
+//
+// Crash tests hold a write with the environment variable
+// BIDLARK_TEST_HOLD_WRITE=STAGE:NAME (STAGE "before", "written" or
+// "replaced", NAME a file name): a write of that file then says so on stderr
+// and pauses there for a minute, to be killed at a known moment.
 Result writeAtomically(const QString& path, const QByteArray& bytes, int mode = -1);
 
 // The file that a write to path replaces: path itself, or where its chain of

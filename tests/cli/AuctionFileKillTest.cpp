@@ -1,7 +1,10 @@
 // bidlark-cli add and remove killed with SIGKILL at random moments, many
 // times over, on one program folder: after every run the auction file must be
 // whole and consistent, and hold exactly the auctions it held before, or
-// those with the one change the run was asked for.
+// those with the one change the run was asked for. Some runs are held by the
+// file writer's test switch just before, inside and just after the write and
+// killed there, so each kind of kill happens whatever the timing of the
+// machine.
 #include "CliRun.h"
 #include "bidding/AuctionStore.h"
 #include "core/IniDocument.h"
@@ -127,6 +130,7 @@ QStringList temporaryFiles(const QString& folder)
 
 struct KillRun {
     bool killed = false;
+    bool held = false; // the writer said it was holding the write when it was killed
     int exitCode = -1;
     qint64 startedMs = 0; // since the epoch, as file times count
     qint64 elapsedMs = 0;
@@ -151,11 +155,17 @@ WriteTimes writeTimes(const TestFolder& folder, const KillRun& run)
 }
 
 // Starts the program and kills it after delayMs unless it has ended by then;
-// this thread's event loop (and the eBay server on it) runs meanwhile.
-KillRun runAndKill(const QString& folder, const QStringList& args, int delayMs)
+// with holdStage set, the writer holds its write of the auction file at that
+// stage and the program is killed as soon as it says so. This thread's event
+// loop (and the eBay server on it) runs meanwhile.
+KillRun runAndKill(const QString& folder, const QStringList& args, int delayMs, const QString& holdStage = {})
 {
     QProcess process;
-    process.setProcessEnvironment(cliChildEnvironment());
+    QProcessEnvironment environment = cliChildEnvironment();
+    if (!holdStage.isEmpty()) {
+        environment.insert(QStringLiteral("BIDLARK_TEST_HOLD_WRITE"), holdStage + QStringLiteral(":bidlark.ini"));
+    }
+    process.setProcessEnvironment(environment);
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
@@ -167,14 +177,27 @@ KillRun runAndKill(const QString& folder, const QStringList& args, int delayMs)
         killSent = process.state() != QProcess::NotRunning;
         process.kill();
     });
+    bool held = false;
+    QByteArray errors;
+    QObject::connect(&process, &QProcess::readyReadStandardError, &process, [&] {
+        errors += process.readAllStandardError();
+        if (!held && errors.contains("bidlark: holding the write of ")) {
+            held = true;
+            killSent = true;
+            process.kill();
+        }
+    });
     QTimer::singleShot(30000, &loop, &QEventLoop::quit);
     QElapsedTimer clock;
     clock.start();
     const qint64 startedMs = QDateTime::currentMSecsSinceEpoch();
     process.start(QStringLiteral(BIDLARK_CLI_PATH), QStringList{QStringLiteral("--folder"), folder} + args);
-    killer.start(delayMs);
+    if (holdStage.isEmpty()) {
+        killer.start(delayMs);
+    }
     loop.exec();
     KillRun run;
+    run.held = held;
     run.startedMs = startedMs;
     run.elapsedMs = clock.elapsed();
     if (process.state() != QProcess::NotRunning) {
@@ -228,6 +251,9 @@ TEST(AuctionFileKill, AddAndRemoveKilledAtRandomMomentsLeaveAWholeFileWithNothin
     // When runs of each command write the file, measured on every eighth run,
     // which is left to end; most other runs are killed inside that stretch.
     QMap<QString, QList<WriteTimes>> measured{{"add", {{80, 90, 100}}}, {"remove", {{60, 70, 80}}}};
+    // Every eighth run, four after a measured one, is held at one of these
+    // stages of its write and killed there.
+    const QString holdStages[] = {QStringLiteral("written"), QStringLiteral("before"), QStringLiteral("replaced")};
     int adds = 0;
     int completed = 0;
     int killedBefore = 0;
@@ -256,11 +282,14 @@ TEST(AuctionFileKill, AddAndRemoveKilledAtRandomMomentsLeaveAWholeFileWithNothin
         }
         const QString command = add ? QStringLiteral("add") : QStringLiteral("remove");
         const bool measure = r % 8 == 0;
+        const QString holdStage = r % 8 == 4 ? holdStages[(r / 8) % 3] : QString();
         const qint64 created = median(measured[command], &WriteTimes::createdMs);
         const qint64 renamed = qMax(created, median(measured[command], &WriteTimes::renamedMs));
         const qint64 ended = median(measured[command], &WriteTimes::endedMs);
         int delayMs = 60000;
-        if (!measure && random.bounded(4) == 0) {
+        if (!holdStage.isEmpty()) {
+            delayMs = -1;
+        } else if (!measure && random.bounded(4) == 0) {
             delayMs = int(random.bounded(ended + 1));
         } else if (!measure) {
             delayMs = int(qMax<qint64>(0, created - 3) + random.bounded(renamed - created + 7));
@@ -268,9 +297,12 @@ TEST(AuctionFileKill, AddAndRemoveKilledAtRandomMomentsLeaveAWholeFileWithNothin
         const QStringList args
             = add ? QStringList{command, item, "--max-bid", "25.00", "--seconds", "10"} : QStringList{command, item};
 
-        const KillRun run = runAndKill(folder.path(), args, delayMs);
-        const QString context
-            = QStringLiteral("run %1: %2, kill after %3 ms").arg(r).arg(args.join(QLatin1Char(' '))).arg(delayMs);
+        const KillRun run = runAndKill(folder.path(), args, delayMs, holdStage);
+        const QString context = QStringLiteral("run %1: %2, %3")
+                                    .arg(r)
+                                    .arg(args.join(QLatin1Char(' ')),
+                                         holdStage.isEmpty() ? QStringLiteral("kill after %1 ms").arg(delayMs)
+                                                             : QStringLiteral("kill held at \"%1\"").arg(holdStage));
         const Inspection now = inspect(folder.read(QStringLiteral("bidlark.ini")));
         ASSERT_TRUE(now.auctions) << context.toStdString() << ": " << now.problem.toStdString();
         if (add && now.auctions->index.contains(item)) {
@@ -279,6 +311,9 @@ TEST(AuctionFileKill, AddAndRemoveKilledAtRandomMomentsLeaveAWholeFileWithNothin
         }
         if (measure) {
             ASSERT_FALSE(run.killed) << context.toStdString();
+        }
+        if (!holdStage.isEmpty()) {
+            ASSERT_TRUE(run.held && run.killed) << context.toStdString() << ": the write was not held";
         }
         const QStringList temporaries = temporaryFiles(folder.path());
         for (const QString& name : temporaries) {
@@ -296,9 +331,16 @@ TEST(AuctionFileKill, AddAndRemoveKilledAtRandomMomentsLeaveAWholeFileWithNothin
             EXPECT_TRUE(temporaries.isEmpty()) << context.toStdString();
         } else if (*now.auctions == before) {
             ++(temporaries.isEmpty() ? killedBefore : killedDuring);
+            if (holdStage == QLatin1String("before")) {
+                EXPECT_TRUE(temporaries.isEmpty()) << context.toStdString();
+            } else if (holdStage == QLatin1String("written")) {
+                EXPECT_EQ(temporaries.size(), 1) << context.toStdString();
+            }
+            EXPECT_NE(holdStage, QLatin1String("replaced")) << context.toStdString() << ": the file was not replaced";
         } else {
             ASSERT_EQ(*now.auctions, after) << context.toStdString() << ": neither the file before nor after";
             ++killedAfter;
+            EXPECT_TRUE(holdStage.isEmpty() || holdStage == QLatin1String("replaced")) << context.toStdString();
         }
         if (add && now.auctions->index.contains(item)) {
             EXPECT_EQ(now.auctions->sections.value(item).at(2).second, "25.00") << context.toStdString();
@@ -315,7 +357,9 @@ TEST(AuctionFileKill, AddAndRemoveKilledAtRandomMomentsLeaveAWholeFileWithNothin
                     qPrintable(command), median(measured[command], &WriteTimes::createdMs),
                     median(measured[command], &WriteTimes::renamedMs), median(measured[command], &WriteTimes::endedMs));
     }
-    // Without kills inside the write the run has not shown what it is for.
-    EXPECT_GT(killedDuring, 0);
+    // Every kind of end was reached (the held runs make sure of it).
     EXPECT_GT(completed, 0);
+    EXPECT_GT(killedBefore, 0);
+    EXPECT_GT(killedDuring, 0);
+    EXPECT_GT(killedAfter, 0);
 }
