@@ -9,8 +9,11 @@
 
 // Limits that every GET runs under. A transfer that breaks one fails; nothing
 // waits without a limit.
+// The limits count from when a request really starts, not from get(): requests
+// to one host beyond the few that run at once wait for a free connection first,
+// and that wait is bounded by totalTimeoutMs on its own.
 struct HttpLimits {
-    int connectTimeoutMs = 15000; // until the request is on the wire
+    int connectTimeoutMs = 15000; // from when the socket starts connecting until the request is on the wire
     int totalTimeoutMs = 60000; // from the start to the last byte, redirects included
     qint64 maxBytes = 16 * 1024 * 1024; // body size past which the download fails
     int maxRedirects = 5;

@@ -80,12 +80,22 @@ public:
         m_totalTimer.setSingleShot(true);
         connect(&m_connectTimer, &QTimer::timeout, this, [this] { stop(Failure::ConnectTimeout); });
         connect(&m_totalTimer, &QTimer::timeout, this, [this] { stop(Failure::Timeout); });
-        m_connectTimer.start(limits.connectTimeoutMs);
-        m_totalTimer.start(limits.totalTimeoutMs);
 
-        // The connect limit covers each hop until its request is on the wire.
-        connect(m_reply, &QNetworkReply::requestSent, &m_connectTimer, &QTimer::stop);
-        connect(m_reply, &QNetworkReply::redirected, this, [this] { m_connectTimer.start(m_limits.connectTimeoutMs); });
+        // Qt runs a few requests per host at once and queues the others, so a
+        // request may wait long before it starts. The limits count from when
+        // it really starts: the connect limit from when its socket starts
+        // connecting until its request is on the wire (each hop that needs a
+        // new connection), the total limit from the first of these. Until
+        // then the total limit, counted from here, bounds the wait in the queue.
+        m_totalTimer.start(limits.totalTimeoutMs);
+        connect(m_reply, &QNetworkReply::socketStartedConnecting, this, [this] {
+            startTransfer();
+            m_connectTimer.start(m_limits.connectTimeoutMs);
+        });
+        connect(m_reply, &QNetworkReply::requestSent, this, [this] {
+            startTransfer();
+            m_connectTimer.stop();
+        });
         connect(m_reply, &QNetworkReply::metaDataChanged, this, &GetJob::checkAnnouncedSize);
         connect(m_reply, &QNetworkReply::readyRead, this, &GetJob::collect);
         connect(m_reply, &QNetworkReply::finished, this, &GetJob::finish);
@@ -101,6 +111,15 @@ public:
     }
 
 private:
+    // The request has left the queue: the total limit starts again from now.
+    void startTransfer()
+    {
+        if (!m_started) {
+            m_started = true;
+            m_totalTimer.start(m_limits.totalTimeoutMs);
+        }
+    }
+
     int statusCode() const { return m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
 
     void checkAnnouncedSize()
@@ -199,6 +218,7 @@ private:
     QPointer<QNetworkReply> m_reply;
     QTimer m_connectTimer;
     QTimer m_totalTimer;
+    bool m_started = false;
     bool m_stopped = false;
     HttpResult m_result;
 };

@@ -223,6 +223,62 @@ TEST(HttpClient, ConnectionThatNeverOpensHitsTheConnectLimit)
     EXPECT_LT(clock.elapsed(), 5000);
 }
 
+// Qt runs six requests to one host at once and queues the others: with each
+// answer taking 300 ms, the last of 30 requests waits about 1.5 s for a
+// connection, three times its connect limit. The limits count from when a
+// request starts, so none of them fails for the wait.
+TEST_F(HttpClientTest, TheWaitForAFreeConnectionIsNotConnecting)
+{
+    m_server.setItemPage(QStringLiteral("1"), "<html>here</html>");
+    m_server.setLatency(300);
+    HttpLimits limits;
+    limits.connectTimeoutMs = 500;
+    limits.totalTimeoutMs = 10000;
+    constexpr int kRequests = 30;
+    QList<HttpResult> results;
+    QEventLoop loop;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < kRequests; ++i) {
+        HttpClient::current().get(QUrl(itemUrl(QStringLiteral("1"))), limits, &loop, [&](const HttpResult& result) {
+            results.append(result);
+            if (results.size() == kRequests) {
+                loop.quit();
+            }
+        });
+    }
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_EQ(results.size(), kRequests);
+    for (const HttpResult& result : results) {
+        EXPECT_TRUE(result.ok()) << result.reason().toStdString();
+    }
+    // The queue was there: five rounds of six answers.
+    EXPECT_GE(clock.elapsed(), 1400);
+}
+
+// A request that never gets a connection still ends: its wait in the queue is
+// bounded by its total limit, counted from the call.
+TEST_F(HttpClientTest, TheWaitForAFreeConnectionEndsAtTheTotalLimit)
+{
+    m_server.setItemPage(QStringLiteral("slow"), "<html>slow</html>");
+    m_server.itemResponse(QStringLiteral("slow")).latencyMs = 5000;
+    m_server.setItemPage(QStringLiteral("quick"), "<html>quick</html>");
+    QObject busy; // abandons the six slow requests at the end
+    HttpLimits slowLimits;
+    slowLimits.totalTimeoutMs = 20000;
+    for (int i = 0; i < 6; ++i) {
+        HttpClient::current().get(QUrl(itemUrl(QStringLiteral("slow"))), slowLimits, &busy, [](const HttpResult&) {});
+    }
+    HttpLimits limits;
+    limits.totalTimeoutMs = 500;
+    const auto result = getAndWait(itemUrl(QStringLiteral("quick")), limits);
+    ASSERT_TRUE(result.has_value());
+    // Had it waited for a connection (five seconds), the quick page would have come.
+    EXPECT_EQ(result->failure, Failure::Timeout) << result->reason().toStdString();
+    EXPECT_EQ(m_server.requestedItems().count(QStringLiteral("quick")), 0);
+}
+
 TEST_F(HttpClientTest, RedirectsAreFollowedUpToTheLimit)
 {
     m_server.route("GET", QStringLiteral("/moved"), [this](const TestHttpRequest&) {
