@@ -92,8 +92,8 @@ int main(int argc, char* argv[])
     const QCommandLineOption bidLatencyOption(QStringLiteral("bid-latency"),
                                               QStringLiteral("Delay before the answer to a bid on an item."),
                                               QStringLiteral("ITEM=MS"));
-    const QCommandLineOption itemLatencyOption(QStringLiteral("item-latency"),
-                                               QStringLiteral("Delay before an item's page."), QStringLiteral("ITEM=MS"));
+    const QCommandLineOption itemLatencyOption(
+        QStringLiteral("item-latency"), QStringLiteral("Delay before an item's page."), QStringLiteral("ITEM=MS"));
     const QCommandLineOption logOption(QStringLiteral("log"), QStringLiteral("Log requests and bids to a file."),
                                        QStringLiteral("FILE"));
     parser.addOptions({portOption, latencyOption, itemOption, accountOption, passwordOption, answerOption,
