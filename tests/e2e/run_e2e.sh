@@ -96,8 +96,9 @@ delay_ok() {
 }
 
 # --- once, on time; a second run refuses; SIGKILL and restart; SIGTERM --------
-# The answer to the bid is slow, so SIGKILL lands while it is still on its way.
-start_server one --item 1001=normal --bid-latency 1001=1500
+# The answer to the bid takes longer than all the checks before the kill, so
+# SIGKILL lands while it is still on its way.
+start_server one --item 1001=normal --bid-latency 1001=30000
 t0=$(($(date +%s) + 3))
 make_folder "$work/one" "$port" 1001 "$t0"
 "$cli" --folder "$work/one" ini "$work/one/bidlark.ini" set General debug 1 || exit 1
@@ -138,7 +139,8 @@ start_server two --item 2001=normal --item 2002=normal --item 2003=normal \
     --bid-latency 2001=60000 --bid-latency 2003=60000
 t1=$(($(date +%s) + 3))
 make_folder "$work/two" "$port" 2001 "$t1" 2002 $((t1 + 1)) 2003 $((t1 + 3))
-"$cli" --folder "$work/two" run --step-timeout 1500 >"$work/run3.out" 2>"$work/run3.err" &
+# Each step's limit leaves the checks below seconds to see a placement under way.
+"$cli" --folder "$work/two" run --step-timeout 4000 >"$work/run3.out" 2>"$work/run3.err" &
 run3=$!
 pids+=($run3)
 check "the hanging bid is sent on time" \
@@ -147,7 +149,7 @@ check "the next auction is bid on at its time meanwhile" \
     "wait_for \"grep -q '^bid .* item=2002 ' '$work/two.log'\" 5 && delay_ok '$work/two.log' 2002 $((t1 + 1))"
 check "... and accepted" "wait_for \"grep -q 'item 2002: accepted (page: .*/bids/2002-' '$work/run3.out'\" 5"
 check "the hanging placement ends with the time-out" \
-    "wait_for \"grep -q 'item 2001: error: sending the bid: timed out; the bid request was sent' '$work/run3.err'\" 5"
+    "wait_for \"grep -q 'item 2001: error: sending the bid: timed out; the bid request was sent' '$work/run3.err'\" 8"
 
 check "the third bid is sent" "wait_for \"grep -q '^bid .* item=2003 ' '$work/two.log'\" 6"
 kill -TERM "$run3"
