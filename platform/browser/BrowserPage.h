@@ -22,6 +22,9 @@ struct BrowserPage {
     // Redirects followed: each is a request of its own that this navigation
     // sent after its first. Counted whether or not the navigation succeeded.
     int redirects = 0;
+    // From the navigation's first request leaving to its answer starting, in
+    // ms; -1 when not known.
+    qint64 roundTripMs = -1;
 
     bool ok() const { return failure == Failure::None; }
     // One line for messages and logs ("timed out", "connection refused: ..."); empty on success.

@@ -40,6 +40,11 @@ public:
     virtual void navigateRedirectOnce(const QUrl& url, const QByteArray& postData, const QList<Header>& headers,
                                       int timeoutMs, QObject* context, Continuation done)
         = 0;
+    // Opens a connection ahead (TLS included) to the scheme, host and port of
+    // url, for the request a later navigateRedirectOnce() sends there: it
+    // then leaves without waiting for a connection. One that has closed by
+    // then is replaced as if there had been none.
+    virtual void openConnectionAhead(const QUrl& url) = 0;
 
     // A new session over the network, or from the installed factory (tests).
     static std::unique_ptr<BrowserSession> create();

@@ -2,6 +2,7 @@
 
 #include "SingleRequest.h"
 
+#include <QDateTime>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -9,6 +10,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QStringDecoder>
+#include <QTcpSocket>
 #include <QTimer>
 
 namespace
@@ -53,10 +55,11 @@ bool isRedirect(int status)
 class Navigation : public QObject
 {
 public:
-    Navigation(QNetworkAccessManager* manager, const QUrl& url, const QByteArray& postData,
-               const QList<BrowserSession::Header>& headers, int timeoutMs, QObject* context,
-               BrowserSession::Continuation done, bool redirectOnce)
+    Navigation(NetworkBrowserSession* session, QNetworkAccessManager* manager, const QUrl& url,
+               const QByteArray& postData, const QList<BrowserSession::Header>& headers, int timeoutMs,
+               QObject* context, BrowserSession::Continuation done, bool redirectOnce)
         : QObject(manager)
+        , m_session(session)
         , m_manager(manager)
         , m_context(context)
         , m_hasContext(context != nullptr)
@@ -116,6 +119,19 @@ private:
         // Emitted before the redirect's request is made: a navigation that
         // ends without it never sent a request past its first.
         connect(m_reply, &QNetworkReply::redirected, this, [this] { ++m_page.redirects; });
+        if (m_page.roundTripMs < 0 && m_sentAtMs == 0) {
+            // The round trip of the first request, without its connection's set-up.
+            connect(m_reply, &QNetworkReply::requestSent, this, [this] {
+                if (m_sentAtMs == 0) {
+                    m_sentAtMs = QDateTime::currentMSecsSinceEpoch();
+                }
+            });
+            connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
+                if (m_sentAtMs > 0 && m_page.roundTripMs < 0) {
+                    m_page.roundTripMs = QDateTime::currentMSecsSinceEpoch() - m_sentAtMs;
+                }
+            });
+        }
         connect(m_reply, &QNetworkReply::readyRead, this, &Navigation::collect);
         connect(m_reply, &QNetworkReply::finished, this, &Navigation::finish);
     }
@@ -223,7 +239,7 @@ private:
             repeat ? m_postData : QByteArray(), NetworkBrowserSession::MaxPageBytes, this);
         connect(m_single, &SingleRequest::finished, this,
                 [this, target](const SingleRequest::Answer& answer) { onceAnswered(target, answer); });
-        m_single->start();
+        m_single->start(m_session ? m_session->takeConnectionAhead() : nullptr);
     }
 
     void onceAnswered(const QUrl& target, const SingleRequest::Answer& answer)
@@ -270,6 +286,7 @@ private:
         }
     }
 
+    QPointer<NetworkBrowserSession> m_session;
     QNetworkAccessManager* m_manager;
     QPointer<QObject> m_context;
     bool m_hasContext;
@@ -282,6 +299,7 @@ private:
     QTimer m_timer;
     QByteArray m_body;
     bool m_stopped = false;
+    qint64 m_sentAtMs = 0;
     BrowserPage m_page;
 };
 } // namespace
@@ -308,12 +326,25 @@ NetworkBrowserSession::~NetworkBrowserSession()
 void NetworkBrowserSession::navigate(const QUrl& url, const QByteArray& postData, const QList<Header>& headers,
                                      int timeoutMs, QObject* context, Continuation done)
 {
-    new Navigation(m_manager, url, postData, headers, timeoutMs, context, std::move(done), false);
+    new Navigation(this, m_manager, url, postData, headers, timeoutMs, context, std::move(done), false);
 }
 
 void NetworkBrowserSession::navigateRedirectOnce(const QUrl& url, const QByteArray& postData,
                                                  const QList<Header>& headers, int timeoutMs, QObject* context,
                                                  Continuation done)
 {
-    new Navigation(m_manager, url, postData, headers, timeoutMs, context, std::move(done), true);
+    new Navigation(this, m_manager, url, postData, headers, timeoutMs, context, std::move(done), true);
+}
+
+void NetworkBrowserSession::openConnectionAhead(const QUrl& url)
+{
+    delete m_ahead.data();
+    m_ahead = SingleRequest::openConnection(url, this);
+}
+
+QTcpSocket* NetworkBrowserSession::takeConnectionAhead()
+{
+    QTcpSocket* socket = m_ahead.data();
+    m_ahead.clear();
+    return socket;
 }

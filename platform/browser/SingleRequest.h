@@ -30,6 +30,8 @@ public:
         QByteArray body;
         QString error; // empty when a whole answer came
         bool written = false; // the request went out on the connection (some of it, at least)
+        qint64 writtenAtMs = 0; // when it was written (ms since the epoch)
+        qint64 answeredAtMs = 0; // when the first of the answer came
 
         bool ok() const { return error.isEmpty(); }
         // The first header of that name (any letter case); empty when absent.
@@ -46,13 +48,24 @@ public:
     ~SingleRequest() override;
 
     // Connects and sends; finished() follows, later, exactly once, unless the
-    // object is deleted first.
-    void start();
+    // object is deleted first. With sendAtMs (ms since the epoch) the request
+    // is written no sooner than then, the connection being open before. A
+    // connection opened ahead for the same scheme, host and port (see
+    // openConnection) is taken over when it is still open; otherwise, and
+    // when it closes before the request is written, a new one is made.
+    void start(QTcpSocket* openedAhead = nullptr, qint64 sendAtMs = -1);
+
+    // Starts a connection (with its TLS handshake for https) for a request to
+    // url later on; null for an address that is not http or https.
+    static QTcpSocket* openConnection(const QUrl& url, QObject* parent);
 
 Q_SIGNALS:
     void finished(const SingleRequest::Answer& answer);
 
 private:
+    void connectSocket();
+    void watch();
+    void ready();
     void send();
     void read();
     void closed();
@@ -65,6 +78,9 @@ private:
     QByteArray m_body;
     QPointer<QTcpSocket> m_socket;
     HttpAnswerParser m_parser;
+    qint64 m_sendAtMs = -1;
+    bool m_sent = false;
+    bool m_adopted = false; // the connection was opened ahead
     bool m_finished = false;
     Answer m_answer;
 };

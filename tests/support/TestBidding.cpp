@@ -140,12 +140,17 @@ TestHttpResponse TestBidding::makeBid(const TestHttpRequest& request)
     bid.maxBid = request.query.queryItemValue(QStringLiteral("maxbid"), QUrl::FullyDecoded);
     bid.bidInfo = request.query.queryItemValue(QStringLiteral("BidBinInfo"), QUrl::FullyDecoded);
     bid.signedIn = m_sessions.contains(sessionCookie(request));
+    const auto end = m_ends.constFind(bid.item);
+    bid.late = end != m_ends.cend() && bid.arrival > *end;
     m_bids.append(bid);
     if (m_bidObserver) {
         m_bidObserver(bid);
     }
 
     TestHttpResponse response = bidResponse(bid.item);
+    if (bid.late) {
+        response.body = page("eBay", "<p>Bidding on item " + bid.item.toUtf8() + " has ended.</p>");
+    }
     if (response.body.isEmpty()) {
         response.body = bid.signedIn ? answerPage(m_answers.value(bid.item, Answer::Accepted), bid.item)
                                      : answerPage(Answer::Cookies, bid.item);

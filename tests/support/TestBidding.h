@@ -28,7 +28,8 @@ public:
         QString maxBid;
         QString bidInfo;
         bool signedIn = false; // carried the cookie of a good sign-in
-        QDateTime arrival;
+        QDateTime arrival; // on the server's clock
+        bool late = false; // arrived after the item's end: refused
     };
     // One sign-in post as it arrived.
     struct SignIn {
@@ -47,6 +48,8 @@ public:
 
     // The page the bid request answers for an item (default Accepted).
     void setAnswer(const QString& item, Answer answer) { m_answers.insert(item, answer); }
+    // The item's end on the server's clock: a bid that arrives after it is refused as late.
+    void setItemEnd(const QString& item, const QDateTime& end) { m_ends.insert(item, end); }
     // Latency, status or delivery of the bid request's answer for an item.
     TestHttpResponse& bidResponse(const QString& item);
     // Latency and delivery of the sign-in post's answer.
@@ -68,6 +71,7 @@ private:
     QString m_userId;
     QString m_password;
     QMap<QString, Answer> m_answers;
+    QMap<QString, QDateTime> m_ends;
     QMap<QString, TestHttpResponse> m_bidResponses;
     TestHttpResponse m_signInResponse;
     QSet<QByteArray> m_sessions;

@@ -1,5 +1,7 @@
 #include "TestHttpServer.h"
 
+#include "http/HttpDate.h"
+
 #include <QHostAddress>
 #include <QPointer>
 #include <QTcpServer>
@@ -141,7 +143,7 @@ void TestHttpServer::readFrom(QTcpSocket* socket)
     const QUrl url = QUrl::fromEncoded(request.target);
     request.path = url.path();
     request.query = QUrlQuery(url);
-    request.arrival = QDateTime::currentDateTime();
+    request.arrival = now();
     socket->setProperty(kAnsweredProperty, true);
     socket->setProperty(kBufferProperty, QVariant());
     m_requests.append(request);
@@ -156,6 +158,13 @@ void TestHttpServer::answer(QTcpSocket* socket, const TestHttpRequest& request)
     const auto route = m_routes.constFind(request.method + ' ' + request.path.toUtf8());
     TestHttpResponse response
         = route == m_routes.constEnd() ? TestHttpResponse::html("no such page", 404) : (*route)(request);
+    bool dated = false;
+    for (const auto& header : response.headers) {
+        dated = dated || header.first.compare("Date", Qt::CaseInsensitive) == 0;
+    }
+    if (!dated) {
+        response.headers.append({"Date", httpDate(now())});
+    }
     const int latency = m_latencyMs + response.latencyMs;
     if (latency <= 0) {
         send(socket, response);
@@ -167,6 +176,16 @@ void TestHttpServer::answer(QTcpSocket* socket, const TestHttpRequest& request)
             send(guarded, response);
         }
     });
+}
+
+QDateTime TestHttpServer::now() const
+{
+    return QDateTime::currentDateTime().addMSecs(m_clockOffsetMs);
+}
+
+QByteArray TestHttpServer::httpDate(const QDateTime& instant)
+{
+    return HttpDate::format(instant.toMSecsSinceEpoch());
 }
 
 void TestHttpServer::send(QTcpSocket* socket, const TestHttpResponse& response)

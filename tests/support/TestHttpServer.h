@@ -22,7 +22,7 @@ struct TestHttpRequest {
     QUrlQuery query;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
-    QDateTime arrival; // when the request was read whole
+    QDateTime arrival; // when the request was read whole, on the server's clock
 
     // The first header of that name (any letter case); empty when absent.
     QByteArray header(const QByteArray& name) const;
@@ -51,7 +51,9 @@ struct TestHttpResponse {
 // A real HTTP/1.1 server on 127.0.0.1 at a free port, answering from a route
 // table (method + exact path → handler) on the thread that created it. Each
 // connection carries one request; the server closes it after the answer.
-// Requests to no route get 404.
+// Requests to no route get 404. Every answer carries a Date header with the
+// second the server's clock showed when it handled the request; that clock
+// may be set off this computer's.
 class TestHttpServer : public QObject
 {
 public:
@@ -70,6 +72,11 @@ public:
     void route(const QByteArray& method, const QString& path, Handler handler);
     // Latency added to every answer.
     void setLatency(int ms) { m_latencyMs = ms; }
+    // How far the server's clock runs ahead of this computer's (negative: behind).
+    void setClockOffset(qint64 ms) { m_clockOffsetMs = ms; }
+    QDateTime now() const;
+    // A Date header's text for the instant.
+    static QByteArray httpDate(const QDateTime& instant);
 
     // Called with every request as soon as it has been read, before its handler.
     void setRequestObserver(Observer observer) { m_observer = std::move(observer); }
@@ -89,4 +96,5 @@ private:
     QList<TestHttpRequest> m_requests;
     Observer m_observer;
     int m_latencyMs = 0;
+    qint64 m_clockOffsetMs = 0;
 };

@@ -92,12 +92,19 @@ int main(int argc, char* argv[])
     const QCommandLineOption bidLatencyOption(QStringLiteral("bid-latency"),
                                               QStringLiteral("Delay before the answer to a bid on an item."),
                                               QStringLiteral("ITEM=MS"));
+    const QCommandLineOption clockOption(QStringLiteral("clock-offset"),
+                                         QStringLiteral("How far the server's clock runs ahead (negative: behind)."),
+                                         QStringLiteral("MS"), QStringLiteral("0"));
+    const QCommandLineOption endOption(QStringLiteral("item-end"),
+                                       QStringLiteral("An item's end on the server's clock (seconds since the epoch): "
+                                                      "bids after it are refused and logged as late."),
+                                       QStringLiteral("ITEM=SECONDS"));
     const QCommandLineOption itemLatencyOption(
         QStringLiteral("item-latency"), QStringLiteral("Delay before an item's page."), QStringLiteral("ITEM=MS"));
     const QCommandLineOption logOption(QStringLiteral("log"), QStringLiteral("Log requests and bids to a file."),
                                        QStringLiteral("FILE"));
     parser.addOptions({portOption, latencyOption, itemOption, accountOption, passwordOption, answerOption,
-                       bidLatencyOption, itemLatencyOption, logOption});
+                       bidLatencyOption, itemLatencyOption, clockOption, endOption, logOption});
     parser.process(app);
 
     TestEbayServer server(nullptr, quint16(parser.value(portOption).toUInt()));
@@ -105,6 +112,7 @@ int main(int argc, char* argv[])
         return fail(QStringLiteral("cannot listen on 127.0.0.1:%1").arg(parser.value(portOption)), 1);
     }
     server.setLatency(parser.value(latencyOption).toInt());
+    server.setClockOffset(parser.value(clockOption).toLongLong());
     const QFileInfoList fixtures
         = QDir(TestEbayServer::fixturesFolder()).entryInfoList({QStringLiteral("*.html")}, QDir::Files);
     for (const QFileInfo& fixture : fixtures) {
@@ -154,12 +162,13 @@ int main(int argc, char* argv[])
         bidding = std::make_unique<TestBidding>(server, parser.value(accountOption), password);
         bidding->setBidObserver([&log](const TestBidding::Bid& bid) {
             writeLine(log,
-                      QStringLiteral("bid %1 item=%2 maxbid=%3 signed-in=%4")
+                      QStringLiteral("bid %1 item=%2 maxbid=%3 signed-in=%4%5")
                           .arg(stamp(bid.arrival), bid.item, bid.maxBid,
-                               bid.signedIn ? QStringLiteral("yes") : QStringLiteral("no")));
+                               bid.signedIn ? QStringLiteral("yes") : QStringLiteral("no"),
+                               bid.late ? QStringLiteral(" late") : QString()));
         });
     }
-    const bool bidOptions = parser.isSet(answerOption) || parser.isSet(bidLatencyOption);
+    const bool bidOptions = parser.isSet(answerOption) || parser.isSet(bidLatencyOption) || parser.isSet(endOption);
     if (bidOptions && !bidding) {
         return fail(QStringLiteral("--answer and --bid-latency need --account"));
     }
@@ -169,6 +178,14 @@ int main(int argc, char* argv[])
             return fail(QStringLiteral("unknown answer in %1").arg(value));
         }
         bidding->setAnswer(value.section(QLatin1Char('='), 0, 0), *answer);
+    }
+    for (const QString& value : parser.values(endOption)) {
+        bool ok = false;
+        const qint64 seconds = value.section(QLatin1Char('='), 1).toLongLong(&ok);
+        if (!ok) {
+            return fail(QStringLiteral("not an end in %1").arg(value));
+        }
+        bidding->setItemEnd(value.section(QLatin1Char('='), 0, 0), QDateTime::fromSecsSinceEpoch(seconds));
     }
     for (const QString& value : parser.values(bidLatencyOption)) {
         bool ok = false;
