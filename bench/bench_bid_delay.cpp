@@ -1,16 +1,20 @@
-// How late the due bids go out, placed by the bidding engine (its own thread)
-// against the test eBay server (on a thread of its own too, so that it stamps
-// each bid request the moment it arrives). Three runs:
+// How close to their moments the due bids reach the site, placed by the
+// bidding engine (its own thread) with its default preparation and site
+// clock, against the test eBay server (on a thread of its own too, so that
+// it stamps each bid request the moment it arrives, on its own clock). Runs:
 //   spread  20 auctions with bid times spread over 30 s, three of them in the
 //           same second; 10 ms before every answer;
 //   alerts  the same, while this program's UI thread opens three of the tray
 //           alert control's alerts 100 ms before every bid moment (each rise
 //           holds the UI thread for half a second or more);
 //   burst   50 auctions due in the same second; 10 ms before every answer,
-//           then once more with 500 ms (`--slow-latency MS` changes it).
-// Prints, for each run, the median and the maximum delay from a bid time to
-// the arrival of its bid request, and the count of missed and doubled bids.
-// Goal: every bid once, and in the first two runs each under 300 ms late.
+//           then once more with 500 ms (`--slow-latency MS` changes it);
+//   site-ahead, site-behind  as spread, against a site 250 ms away whose
+//           clock runs 20 s ahead of this computer's, then 20 s behind.
+// Prints, for each run, the median and the maximum of |arrival - moment| (the
+// bid request's arrival and its bid time, both on the site's clock), and the
+// count of missed and doubled bids. Goal: every bid once, and in the runs
+// other than the bursts a median of at most 100 ms and a maximum under 300 ms.
 // `--stages` also prints when each kind of request reached the server.
 // A plain program: it takes about two minutes of wall-clock time, which is
 // what it measures. `--run NAME` runs one of them.
@@ -44,6 +48,7 @@
 namespace
 {
 constexpr int kGoalMs = 300;
+constexpr int kMedianGoalMs = 100;
 const QString kUser = QStringLiteral("bob");
 const QString kPassword = QStringLiteral("pw");
 constexpr qint32 OpenItId = 0x6003001C;
@@ -53,7 +58,9 @@ struct Run {
     QList<int> seconds; // bid times, seconds after the start
     int latencyMs = 10;
     bool alerts = false;
-    bool timed = true; // held to the delay goal
+    bool timed = true; // held to the delay goals
+    qint64 clockOffsetMs = 0; // how far the site's clock runs ahead of this one's
+    int aheadMs = 3000; // from the program's start to the first bid time
 };
 
 QString itemNumber(int i)
@@ -77,8 +84,9 @@ QList<int> spread()
 class ServerThread : public QThread
 {
 public:
-    ServerThread(int latencyMs, int items)
+    ServerThread(int latencyMs, qint64 clockOffsetMs, int items)
         : m_latencyMs(latencyMs)
+        , m_clockOffsetMs(clockOffsetMs)
         , m_items(items)
     {
     }
@@ -93,6 +101,7 @@ protected:
     {
         TestEbayServer server;
         server.setLatency(m_latencyMs);
+        server.setClockOffset(m_clockOffsetMs);
         TestBidding bidding(server, kUser, kPassword);
         for (int i = 0; i < m_items; ++i) {
             ItemPageBuilder page;
@@ -108,6 +117,7 @@ protected:
 
 private:
     int m_latencyMs;
+    qint64 m_clockOffsetMs;
     int m_items;
 };
 
@@ -189,7 +199,7 @@ Figures measure(const Run& run, QApplication& app, bool stages)
     ProgramFolder::setPath(folder.path());
     AppContext::instance().reset();
 
-    ServerThread server(run.latencyMs, int(run.seconds.size()));
+    ServerThread server(run.latencyMs, run.clockOffsetMs, int(run.seconds.size()));
     server.start();
     server.ready.acquire();
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(server.port);
@@ -199,9 +209,11 @@ Figures measure(const Run& run, QApplication& app, bool stages)
         setting("Services", name, base);
     }
 
-    // Whole seconds, the first one 3 s ahead.
+    // Whole seconds on the site's clock, the first one a few seconds ahead;
+    // the site's clock tells the bid times, its ends and its arrivals.
     const QDateTime now = QDateTime::currentDateTime();
-    const QDateTime start = now.addMSecs(3000 - now.time().msec());
+    const QDateTime siteNow = now.addMSecs(run.clockOffsetMs);
+    const QDateTime start = siteNow.addMSecs(run.aheadMs - siteNow.time().msec());
     QMap<QString, QDateTime> bidTimes;
     for (int i = 0; i < run.seconds.size(); ++i) {
         const QDateTime bidTime = start.addSecs(run.seconds.at(i));
@@ -226,17 +238,18 @@ Figures measure(const Run& run, QApplication& app, bool stages)
         alerts = std::make_unique<Alerts>();
         QSet<int> moments(run.seconds.cbegin(), run.seconds.cend());
         for (const int second : moments) {
-            QTimer::singleShot(int(now.msecsTo(start.addSecs(second))) - 100, &runContext, [&alerts, &figures, second] {
-                if (!alerts->isLoaded()) {
-                    return;
-                }
-                QElapsedTimer held;
-                held.start();
-                for (int n = 0; n < 3; ++n) {
-                    alerts->open(second * 3 + n);
-                }
-                figures.uiHeldMs += held.elapsed();
-            });
+            QTimer::singleShot(int(siteNow.msecsTo(start.addSecs(second))) - 100, &runContext,
+                               [&alerts, &figures, second] {
+                                   if (!alerts->isLoaded()) {
+                                       return;
+                                   }
+                                   QElapsedTimer held;
+                                   held.start();
+                                   for (int n = 0; n < 3; ++n) {
+                                       alerts->open(second * 3 + n);
+                                   }
+                                   figures.uiHeldMs += held.elapsed();
+                               });
         }
     }
 
@@ -252,7 +265,8 @@ Figures measure(const Run& run, QApplication& app, bool stages)
             QTimer::singleShot(2500, &runContext, &QCoreApplication::quit);
         }
     });
-    QTimer::singleShot(int(now.msecsTo(start.addSecs(run.seconds.last() + 30))), &runContext, &QCoreApplication::quit);
+    QTimer::singleShot(int(siteNow.msecsTo(start.addSecs(run.seconds.last() + 30))), &runContext,
+                       &QCoreApplication::quit);
     engine.start(QStringLiteral("bench_bid_delay"));
     app.exec();
     engine.stopPlacing();
@@ -274,7 +288,7 @@ Figures measure(const Run& run, QApplication& app, bool stages)
             continue;
         }
         figures.doubled += int(arrivals.size()) - 1;
-        delays.append(arrivals.first());
+        delays.append(qAbs(arrivals.first()));
     }
     if (stages) {
         printStages(server.requests, start);
@@ -322,6 +336,9 @@ int main(int argc, char* argv[])
         {QStringLiteral("alerts"), spread(), 10, true, true},
         {QStringLiteral("burst"), burst, 10, false, false},
         {QStringLiteral("burst-slow"), burst, parser.value(slow).toInt(), false, false},
+        // A site 250 ms away, its clock 20 s ahead and then 20 s behind.
+        {QStringLiteral("site-ahead"), spread(), 250, false, true, 20000, 8000},
+        {QStringLiteral("site-behind"), spread(), 250, false, true, -20000, 8000},
     };
     bool met = true;
     for (const Run& run : runs) {
@@ -329,18 +346,20 @@ int main(int argc, char* argv[])
             continue;
         }
         const Figures f = measure(run, app, parser.isSet(stages));
-        const bool ok = f.missed == 0 && f.doubled == 0 && f.maximum >= 0 && (!run.timed || f.maximum < kGoalMs);
+        const bool ok = f.missed == 0 && f.doubled == 0 && f.maximum >= 0
+            && (!run.timed || (f.maximum < kGoalMs && f.median <= kMedianGoalMs));
         met = met && ok;
-        std::printf("%-10s %2d auctions, %3d ms latency: median delay %lld ms, maximum %lld ms; %d missed, %d doubled, "
-                    "%d not accepted%s: %s\n",
-                    qPrintable(run.name), int(run.seconds.size()), run.latencyMs, static_cast<long long>(f.median),
+        std::printf("%-11s %2d auctions, %3d ms latency, site clock %+3lld s: |arrival - moment| median %lld ms, "
+                    "maximum %lld ms; %d missed, %d doubled, %d not accepted%s: %s\n",
+                    qPrintable(run.name), int(run.seconds.size()), run.latencyMs,
+                    static_cast<long long>(run.clockOffsetMs / 1000), static_cast<long long>(f.median),
                     static_cast<long long>(f.maximum), f.missed, f.doubled, f.notAccepted,
                     run.alerts ? qPrintable(QStringLiteral(" (UI thread held by alerts %1 ms)").arg(f.uiHeldMs)) : "",
                     ok ? "goal met" : "goal NOT met");
         std::fflush(stdout);
     }
-    std::printf("goal (every bid once; spread and alerts each under %d ms late): %s\n", kGoalMs,
-                met ? "met" : "NOT met");
+    std::printf("goal (every bid once; but for the bursts a median of at most %d ms and a maximum under %d ms): %s\n",
+                kMedianGoalMs, kGoalMs, met ? "met" : "NOT met");
     CredentialStore::setCurrent(nullptr);
     return met ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include "PlacementReport.h"
 #include "bidding/AuctionStore.h"
 #include "bidding/BidPlacement.h"
+#include "bidding/SiteClock.h"
 #include "core/Account.h"
 
 #include <QEventLoop>
@@ -37,8 +38,11 @@ PlacementOutcome place(const QString& item)
 {
     std::optional<PlacementOutcome> outcome;
     QEventLoop loop;
-    // The maximum is read from the auction file just before the bid goes out.
+    // The maximum is read from the auction file just before the bid goes out;
+    // whether the auction has ended, on the site's clock.
+    SiteClock clock;
     auto* placement = new BidPlacement(item, BidPlacement::Kind::Now);
+    placement->setSiteClock(&clock);
     QObject::connect(placement, &BidPlacement::finished, &loop, [&](const PlacementOutcome& finished) {
         outcome = finished;
         loop.quit();

@@ -4,6 +4,7 @@
 #include "CalendarCommand.h"
 #include "CaptureCommand.h"
 #include "CliCommand.h"
+#include "ClockCommand.h"
 #include "HistoryCommand.h"
 #include "InfoCommand.h"
 #include "IniCommand.h"
@@ -27,6 +28,7 @@ const QList<CliCommand>& cliCommands()
         {"run", RunCommand::usage, &RunCommand::run},
         {"bid", BidCommand::usage, &BidCommand::run},
         {"check-update", UpdateCommand::usage, &UpdateCommand::run},
+        {"clock", ClockCommand::usage, &ClockCommand::run},
         {"calendar", CalendarCommand::usage, &CalendarCommand::run},
         {"capture", CaptureCommand::usage, &CaptureCommand::run},
     };

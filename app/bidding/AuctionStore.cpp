@@ -247,10 +247,10 @@ bool indexHolds(const IniDocument& document, const QString& itemNumber)
 AuctionStore::Claim AuctionStore::claimForBid(const QString& itemNumber, const QString& expectedBidTime,
                                               const QDateTime& now)
 {
-    return claimForBids({{itemNumber, expectedBidTime}}, now).constFirst();
+    return claimForBids({{itemNumber, expectedBidTime, now}}).constFirst();
 }
 
-QList<AuctionStore::Claim> AuctionStore::claimForBids(const QList<ClaimRequest>& requests, const QDateTime& now)
+QList<AuctionStore::Claim> AuctionStore::claimForBids(const QList<ClaimRequest>& requests)
 {
     QList<Claim> claims;
     const IniEngine::WriteResult write = IniEngine::apply(path(), [&](const IniDocument& current) {
@@ -270,7 +270,7 @@ QList<AuctionStore::Claim> AuctionStore::claimForBids(const QList<ClaimRequest>&
             const bool marked = current.value(item, QStringLiteral("BidPlaced")) == QLatin1String("True");
             if (!request.expectedBidTime.isEmpty() && claim.bidTime != request.expectedBidTime) {
                 claim.outcome = Claim::Outcome::Removed;
-            } else if (hasEnded(claim.close, now)) {
+            } else if (hasEnded(claim.close, request.now)) {
                 claim.outcome = Claim::Outcome::Ended;
             } else if (!request.expectedBidTime.isEmpty() && marked) {
                 claim.outcome = Claim::Outcome::AlreadyPlaced;

@@ -119,8 +119,9 @@ Claim claimForBid(const QString& itemNumber, const QString& expectedBidTime, con
 struct ClaimRequest {
     QString itemNumber;
     QString expectedBidTime;
+    QDateTime now; // the present on the clock the auction's end is read by
 };
-QList<Claim> claimForBids(const QList<ClaimRequest>& requests, const QDateTime& now);
+QList<Claim> claimForBids(const QList<ClaimRequest>& requests);
 
 // Takes a claim back after its bid request provably never reached the site:
 // "BidPlaced" = "False", but only while the section exists, is marked and

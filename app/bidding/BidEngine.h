@@ -60,6 +60,8 @@ Q_SIGNALS:
     void placementRefused(const QString& itemNumber, const QString& reason);
     void placingDueBidsChanged(bool placing, const QString& holder);
     void interruptedPlacementFound(const QString& itemNumber, const QString& text);
+    void siteClockMeasured(qint64 offsetMs, qint64 lowMs, qint64 highMs, qint64 roundTripMs);
+    void siteClockFailed(const QString& reason);
     void drained();
 
 private:

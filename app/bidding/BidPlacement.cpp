@@ -7,12 +7,27 @@
 #include "capture/ItemFetch.h"
 #include "core/Account.h"
 #include "core/Clock.h"
+#include "core/GeneralDate.h"
+#include "core/ServiceAddress.h"
 #include "core/TraceLog.h"
 
 #include <QTimer>
+#include <QUrl>
+
+#include <limits>
 
 namespace
 {
+// The clock estimate a scheduled bid needs: measured in the last minute.
+constexpr qint64 kBidClockAgeMs = 60 * 1000;
+// One for a bid asked for at once: the last ten minutes will do.
+constexpr qint64 kNowClockAgeMs = 10 * 60 * 1000;
+// The connection for the bid request opens this long before the post.
+constexpr qint64 kOpenAheadMs = 3000;
+// The auction is read and marked this long before the post: time for the
+// file's flush, and little for anything to change in between.
+constexpr qint64 kClaimAheadMs = 300;
+
 // The maximum as it goes out: a bid asked for at once never carries the "$"
 // the list shows; a scheduled bid sends the stored text unchanged.
 QString amountToSend(const QString& stored, BidPlacement::Kind kind)
@@ -65,6 +80,11 @@ bool BidPlacement::stopUnlessSent(const QString& reason)
     }
     if (m_claimBatch) {
         m_claimBatch->cancel(this);
+    }
+    if (m_claimHeld) {
+        // Marked for a post that will not go: the mark goes too.
+        m_claimHeld = false;
+        AuctionStore::releaseClaim(m_itemNumber, m_claimedBidTime);
     }
     // The session's navigations go with it and never call back.
     m_session.reset();
@@ -131,19 +151,88 @@ void BidPlacement::firstPageShown(const BrowserPage& page)
         fail(QStringLiteral("opening the sign-in page"), page.reason());
         return;
     }
+    m_roundTripMs = page.roundTripMs;
+    if (!m_siteClock || !SiteClock::isEnabled()) {
+        m_outcome.clockNote = m_siteClock
+            ? QStringLiteral("timed by this computer's clock (the setting SiteClock is off)")
+            : QStringLiteral("timed by this computer's clock");
+        planPost();
+        return;
+    }
+    // The site's clock, fresh for this bid; measured within what time is left
+    // (a bid asked for at once only needs it to tell whether the end has passed).
+    const qint64 post = postDelayMs();
+    const qint64 deadline
+        = QDateTime::currentMSecsSinceEpoch() + (m_kind == Kind::Now ? 1200 : (post > 4000 ? post - 1000 : 3000));
+    m_siteClock->ensureFresh(m_kind == Kind::Now ? kNowClockAgeMs : kBidClockAgeMs, deadline, this, [this] {
+        if (!m_siteClock->isKnown()) {
+            m_outcome.clockNote
+                = QStringLiteral("timed by this computer's clock: the site's clock could not be read (%1)")
+                      .arg(m_siteClock->failure());
+        }
+        planPost();
+    });
+}
+
+qint64 BidPlacement::postDelayMs() const
+{
+    if (m_kind == Kind::Now) {
+        return 0;
+    }
+    const std::optional<QDateTime> moment = GeneralDate::parse(m_bidTime);
+    if (!moment) {
+        return 0;
+    }
+    // The bid request is to reach the site when its clock shows the moment:
+    // it leaves the send offset before that, and the sign-in post that leads
+    // to it a round trip earlier still.
+    const qint64 sendOffset = m_siteClock && SiteClock::isEnabled() ? m_siteClock->sendOffsetMs() : 0;
+    const qint64 roundTrip
+        = m_roundTripMs >= 0 ? m_roundTripMs : (m_siteClock ? m_siteClock->estimate().roundTripMs() : 0);
+    return Clock::now().msecsTo(*moment) - sendOffset - roundTrip;
+}
+
+void BidPlacement::planPost()
+{
+    const qint64 post = postDelayMs();
+    m_outcome.plannedPostDelayMs = post;
+    // The connection for the bid request is opened ahead; the auction is read
+    // and marked just before the post, which leaves at its time.
+    const auto at = [this](qint64 delay, void (BidPlacement::*step)()) {
+        const qint64 wait = qBound(qint64(0), delay, qint64(std::numeric_limits<int>::max()));
+        QTimer::singleShot(int(wait), Qt::PreciseTimer, this, step);
+    };
+    at(post - kOpenAheadMs, &BidPlacement::openAhead);
+    at(post - kClaimAheadMs, &BidPlacement::claim);
+    m_postAtMs = QDateTime::currentMSecsSinceEpoch() + qMax<qint64>(0, post);
+}
+
+void BidPlacement::openAhead()
+{
+    if (m_session && !m_ended) {
+        m_session->openConnectionAhead(QUrl(ServiceAddress::trimmedBase(BidServices::bidBase()) + QLatin1Char('/')));
+    }
+}
+
+void BidPlacement::claim()
+{
+    if (m_ended) {
+        return;
+    }
     // Read again and marked in one change, just before the request goes out,
     // so that no restart or second scheduler can ever send it again, and a
     // removed, re-entered or ended auction gets nothing. The "sending" line
     // goes first.
     m_outcome.requestTime = Clock::now();
     const QString expected = m_kind == Kind::Scheduled ? m_bidTime : QString();
+    const QDateTime siteNow = m_siteClock && SiteClock::isEnabled() ? m_siteClock->siteNow() : Clock::now();
     if (m_claimBatch) {
-        m_claimBatch->claim(m_itemNumber, expected, m_outcome.requestTime, this,
+        m_claimBatch->claim(m_itemNumber, expected, m_outcome.requestTime, siteNow, this,
                             [this](const AuctionStore::Claim& claim) { claimed(claim); });
         return;
     }
     PlacementRecord::appendSending(m_itemNumber, m_outcome.requestTime);
-    claimed(AuctionStore::claimForBid(m_itemNumber, expected, Clock::now()));
+    claimed(AuctionStore::claimForBid(m_itemNumber, expected, siteNow));
 }
 
 void BidPlacement::claimed(const AuctionStore::Claim& claim)
@@ -174,8 +263,18 @@ void BidPlacement::claimed(const AuctionStore::Claim& claim)
     }
     m_claimedBidTime = claim.bidTime;
     m_claimedClose = claim.close;
+    m_claimHeld = true;
     m_outcome.maxBid = amountToSend(claim.maxBid, m_kind);
+    const qint64 wait = m_postAtMs - QDateTime::currentMSecsSinceEpoch();
+    QTimer::singleShot(int(qMax<qint64>(0, wait)), Qt::PreciseTimer, this, &BidPlacement::sendPost);
+}
 
+void BidPlacement::sendPost()
+{
+    if (m_ended || !m_claimHeld) {
+        return;
+    }
+    m_claimHeld = false;
     BidRequest::Inputs in;
     in.itemNumber = m_itemNumber;
     in.maxBid = m_outcome.maxBid;
@@ -189,6 +288,7 @@ void BidPlacement::claimed(const AuctionStore::Claim& claim)
     in.bidBase = BidServices::bidBase();
 
     m_sending = true;
+    m_outcome.postSentAtMs = QDateTime::currentMSecsSinceEpoch();
     Q_EMIT requestSending(m_itemNumber);
     // The bid request is the sign-in's redirect: written once at most.
     m_session->navigateRedirectOnce(BidRequest::signInPostAddress(in), BidRequest::signInBody(in),

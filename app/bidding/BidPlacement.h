@@ -4,6 +4,7 @@
 #include "ClaimBatch.h"
 #include "PlacementOutcome.h"
 #include "PlacementRecord.h"
+#include "SiteClock.h"
 #include "browser/BrowserSession.h"
 
 #include <QObject>
@@ -12,13 +13,17 @@
 
 #include <memory>
 
-// One bid placement, start to end, without blocking: reads the stored
-// account, refreshes the item's data from its page (no form is touched),
-// opens a browser session of its own and fetches the sign-in host's MakeBid
-// address. Then, just before the sign-in form goes out (its return address is
-// the bid request), it reads the auction again and marks it "BidPlaced" in
-// one change: a removed or re-entered auction, or one whose end has passed,
-// gets no request, and the maximum bid sent is the one stored at that moment.
+// One bid placement, start to end, without blocking. Ahead of the moment it
+// does what can be done ahead: reads the stored account, refreshes the
+// item's data from its page (no form is touched), opens a browser session of
+// its own, fetches the sign-in host's MakeBid address, has the site's clock
+// measured and opens the connection for the bid request. The sign-in form
+// (its return address is the bid request) then leaves early by the round
+// trip it takes, so that the bid request reaches the site when the site's
+// clock shows the bid time. Just before the form goes out the auction is
+// read again and marked "BidPlaced" in one change: a removed or re-entered
+// auction, or one whose end has passed on the site's clock, gets no request,
+// and the maximum bid sent is the one stored at that moment.
 // A sign-in that provably never led to the bid request (no connection, or
 // an answer without the redirect to the bid) takes the mark back and, unless
 // the site refused the sign-in, is tried again at once, at most twice. The
@@ -47,6 +52,9 @@ public:
     // Claims go through batch, with those of other placements at the same
     // moment; without one, each is written on its own.
     void setClaimBatch(ClaimBatch* batch) { m_claimBatch = batch; }
+    // The site's clock the bid is timed by; without one (or with the setting
+    // off) this computer's clock.
+    void setSiteClock(SiteClock* clock) { m_siteClock = clock; }
     const QString& itemNumber() const { return m_itemNumber; }
     Kind kind() const { return m_kind; }
     // The request that can carry the bid is out (or on its way).
@@ -68,7 +76,12 @@ private:
     void itemRead(const QString& pageAmount, const QString& title, const QString& rawEnd);
     void attempt();
     void firstPageShown(const BrowserPage& page);
+    qint64 postDelayMs() const;
+    void planPost();
+    void openAhead();
+    void claim();
     void claimed(const AuctionStore::Claim& claim);
+    void sendPost();
     void signInAnswered(const BrowserPage& page);
     void notSent(const BrowserPage& page);
     void resultShown(const BrowserPage& page);
@@ -90,6 +103,10 @@ private:
     int m_attempt = 0;
     bool m_sending = false;
     QPointer<ClaimBatch> m_claimBatch;
+    QPointer<SiteClock> m_siteClock;
+    qint64 m_roundTripMs = -1;
+    qint64 m_postAtMs = 0;
+    bool m_claimHeld = false; // marked, the post not sent yet
     std::unique_ptr<BrowserSession> m_session;
     std::unique_ptr<PlacementRecord::ItemLock> m_itemLock;
     PlacementOutcome m_outcome;

@@ -4,13 +4,20 @@
 #include "PlacementMessages.h"
 #include "PlacementRecovery.h"
 #include "SchedulerLock.h"
+#include "core/AppError.h"
 #include "core/Clock.h"
 #include "core/GeneralDate.h"
 #include "core/IniEngine.h"
+#include "core/MRegistry.h"
 #include "core/TraceLog.h"
 
 namespace
 {
+// How old a measurement of the site's clock may be when a bid is within that.
+constexpr qint64 kClockFreshMs = 10 * 60 * 1000;
+// Time enough for a whole measurement (a bid that needs one sooner says so).
+constexpr qint64 kMeasureMs = 15000;
+
 QString field(const QString& item, const char* key)
 {
     return IniEngine::value(AuctionStore::path(), item, QString::fromLatin1(key), QStringLiteral("0"));
@@ -21,7 +28,13 @@ BidScheduler::BidScheduler(QObject* parent)
     : QObject(parent)
     , m_timer(this) // a child, so it moves to the engine's thread with the scheduler
     , m_claimBatch(this)
+    , m_siteClock(this)
 {
+    connect(&m_siteClock, &SiteClock::measured, this, [this](const SiteClockEstimate& estimate) {
+        Q_EMIT siteClockMeasured(estimate.offsetMs(), estimate.offsetLowMs(), estimate.offsetHighMs(),
+                                 estimate.roundTripMs());
+    });
+    connect(&m_siteClock, &SiteClock::failed, this, &BidScheduler::siteClockFailed);
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &BidScheduler::onTimer);
@@ -118,10 +131,27 @@ void BidScheduler::recoverOnce()
     recovery->start();
 }
 
+qint64 BidScheduler::prepareMs()
+{
+    try {
+        bool ok = false;
+        const double seconds = GetSettingString(QStringLiteral("Bidlark"), QStringLiteral("Services"),
+                                                QStringLiteral("PrepareSeconds"), QStringLiteral("30"))
+                                   .trimmed()
+                                   .toDouble(&ok);
+        return ok ? qint64(qBound(0.0, seconds, 3600.0) * 1000) : 30000;
+    } catch (const AppError&) {
+        return 30000;
+    }
+}
+
 int BidScheduler::checkDue()
 {
     const AuctionStore::Schedule schedule = AuctionStore::buildSchedule();
-    const QDateTime now = Clock::now();
+    const bool siteClock = SiteClock::isEnabled();
+    const QDateTime now = siteClock ? m_siteClock.siteNow() : Clock::now();
+    const qint64 prepare = prepareMs();
+    qint64 nextMomentMs = -1; // how soon the next bid not yet placed is due
     const QStringList items = AuctionStore::readIndex(schedule.auctionCount);
     int started = 0;
     for (int i = 0; i < schedule.auctionCount; ++i) {
@@ -138,7 +168,14 @@ int BidScheduler::checkDue()
             continue;
         }
         const QString key = item + QLatin1Char('\n') + bidTimeText;
-        if (*bidTime > now || m_tried.contains(key) || m_inFlight.contains(item) || AuctionStore::isBidPlaced(item)) {
+        if (m_tried.contains(key) || m_inFlight.contains(item) || AuctionStore::isBidPlaced(item)) {
+            continue;
+        }
+        const qint64 untilMoment = now.msecsTo(*bidTime);
+        if (nextMomentMs < 0 || untilMoment < nextMomentMs) {
+            nextMomentMs = qMax<qint64>(0, untilMoment);
+        }
+        if (untilMoment > prepare) {
             continue;
         }
         const QString close = field(item, "Close");
@@ -155,6 +192,12 @@ int BidScheduler::checkDue()
         if (place(item, BidPlacement::Kind::Scheduled, bidTimeText)) {
             ++started;
         }
+    }
+    // A bid within ten minutes wants a measurement no older than that.
+    const qint64 age = m_siteClock.ageMs();
+    if (siteClock && nextMomentMs >= 0 && nextMomentMs <= kClockFreshMs && !m_siteClock.isMeasuring()
+        && (age < 0 || age > kClockFreshMs)) {
+        m_siteClock.measure(QDateTime::currentMSecsSinceEpoch() + kMeasureMs);
     }
     return started;
 }
@@ -174,6 +217,7 @@ bool BidScheduler::place(const QString& itemNumber, BidPlacement::Kind kind, con
     m_placements.insert(placement);
     placement->setStepTimeoutMs(m_stepTimeoutMs);
     placement->setClaimBatch(&m_claimBatch);
+    placement->setSiteClock(&m_siteClock);
     connect(placement, &BidPlacement::finished, this, [this, placement](const PlacementOutcome& outcome) {
         m_placements.remove(placement);
         m_inFlight.remove(outcome.itemNumber);

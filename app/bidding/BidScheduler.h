@@ -4,6 +4,7 @@
 #include "ClaimBatch.h"
 #include "PlacementOutcome.h"
 #include "SchedulerLock.h"
+#include "SiteClock.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -15,11 +16,16 @@
 class PlacementRecovery;
 
 // Places the bids of the auction file when they are due, and the bids asked
-// for at once. An auction is due once its bid time has come and its end has
-// not passed (the end's own second still counts as running; a bid time missed
+// for at once. Times are read on the auction site's clock (SiteClock). A
+// placement starts the setting PrepareSeconds (section Services, default 30)
+// before its bid time, to do ahead what can be done ahead, and sends the bid
+// at its time. An auction is due once that has come and its end has not
+// passed (the end's own second still counts as running; a bid time missed
 // while the machine slept or the program was not running is still placed
 // while the auction runs); one already marked "BidPlaced", or already tried
-// in this run for the same bid time, is not placed again. Placements of
+// in this run for the same bid time, is not placed again. The site's clock is
+// measured again when the last measurement is older than ten minutes and a
+// bid is due within them. Placements of
 // different auctions run at once; one auction is never placed twice at the
 // same time. The check runs on every whole second of the clock, on a precise
 // timer. It lives on the thread it is used from; BidEngine gives it one of
@@ -62,6 +68,9 @@ public:
 
     // The time limit of each step of a placement.
     void setStepTimeoutMs(int ms) { m_stepTimeoutMs = ms; }
+    // The setting PrepareSeconds in ms (0 to an hour; 30 s when not a number).
+    static qint64 prepareMs();
+    SiteClock& siteClock() { return m_siteClock; }
 
 Q_SIGNALS:
     // Every whole second while started, after the due check.
@@ -75,6 +84,9 @@ Q_SIGNALS:
     void placingDueBidsChanged(bool placing, const QString& holder);
     // A placement cut off by a stop of the program, looked up on its page.
     void interruptedPlacementFound(const QString& itemNumber, const QString& text);
+    // Each measurement of the site's clock: what it gave, or why it gave nothing.
+    void siteClockMeasured(qint64 offsetMs, qint64 lowMs, qint64 highMs, qint64 roundTripMs);
+    void siteClockFailed(const QString& reason);
     void drained();
 
 private:
@@ -86,6 +98,7 @@ private:
 
     QTimer m_timer;
     ClaimBatch m_claimBatch;
+    SiteClock m_siteClock;
     bool m_placeDueBids = false;
     bool m_ticking = false;
     bool m_stopping = false;

@@ -1,7 +1,6 @@
 #include "ClaimBatch.h"
 
 #include "PlacementRecord.h"
-#include "core/Clock.h"
 
 #include <QTimer>
 
@@ -11,9 +10,9 @@ ClaimBatch::ClaimBatch(QObject* parent)
 }
 
 void ClaimBatch::claim(const QString& itemNumber, const QString& expectedBidTime, const QDateTime& time,
-                       QObject* context, Done done)
+                       const QDateTime& now, QObject* context, Done done)
 {
-    m_pending.append({{itemNumber, expectedBidTime}, time, context, std::move(done)});
+    m_pending.append({{itemNumber, expectedBidTime, now}, time, context, std::move(done)});
     if (!m_scheduled) {
         // After the events already waiting: other placements may reach this step with them.
         m_scheduled = true;
@@ -44,7 +43,7 @@ void ClaimBatch::write()
     // The line first: a stop between the two leaves a line whose auction is
     // not marked, which the next start knows was never sent.
     PlacementRecord::appendSending(sending);
-    const QList<AuctionStore::Claim> claims = AuctionStore::claimForBids(requests, Clock::now());
+    const QList<AuctionStore::Claim> claims = AuctionStore::claimForBids(requests);
     for (qsizetype i = 0; i < batch.size(); ++i) {
         if (batch.at(i).context) {
             batch.at(i).done(claims.at(i));

@@ -24,10 +24,10 @@ public:
 
     using Done = std::function<void(const AuctionStore::Claim&)>;
     // Writes "TIME ITEM sending" (time: when the request is to go out), then
-    // claims the auction (expectedBidTime as AuctionStore::claimForBid); done
-    // runs later on this thread with the claim, unless context is gone.
-    void claim(const QString& itemNumber, const QString& expectedBidTime, const QDateTime& time, QObject* context,
-               Done done);
+    // claims the auction (expectedBidTime and now as AuctionStore::claimForBid);
+    // done runs later on this thread with the claim, unless context is gone.
+    void claim(const QString& itemNumber, const QString& expectedBidTime, const QDateTime& time, const QDateTime& now,
+               QObject* context, Done done);
     // Forgets the claims of context not written yet (a placement that stops).
     void cancel(QObject* context);
 

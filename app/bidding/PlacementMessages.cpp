@@ -105,6 +105,14 @@ QString PlacementMessages::notPlacingText(const QString& holder)
         + QStringLiteral(" places this folder's bids.");
 }
 
+QString PlacementMessages::clockOffText(qint64 offsetMs)
+{
+    return QStringLiteral("This computer's clock is %1 s %2 the auction site's clock; bids are timed by the site's "
+                          "clock.")
+        .arg(QString::number(qAbs(offsetMs) / 1000.0, 'f', 1),
+             offsetMs > 0 ? QStringLiteral("behind") : QStringLiteral("ahead of"));
+}
+
 QString PlacementMessages::nowPlacingText()
 {
     return QStringLiteral("This window places the folder's bids now.");

@@ -34,4 +34,8 @@ QString alreadyPlacingText(const QString& itemNumber);
 QString notPlacingText(const QString& holder);
 // The window took the scheduler lock over from the program that held it.
 QString nowPlacingText();
+// This computer's clock is off the auction site's by more than ClockOffMs:
+// said once, as bids are timed by the site's clock all the same.
+constexpr qint64 ClockOffMs = 2000;
+QString clockOffText(qint64 offsetMs);
 } // namespace PlacementMessages

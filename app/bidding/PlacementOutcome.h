@@ -20,6 +20,9 @@ struct PlacementOutcome {
     bool instant = false; // asked for at once ("Bid Now"), not by the due check
     int attempts = 0; // sign-ins tried (a sign-in that never reached the site is tried again)
     QString maxBid; // the maximum bid sent, as read from the auction file just before
+    QString clockNote; // empty when timed by the site's clock; else why this computer's clock timed it
+    qint64 plannedPostDelayMs = 0; // how long after its preparation the sign-in was to leave
+    qint64 postSentAtMs = 0; // when the sign-in left (ms since the epoch)
     QString error; // Error: what failed, naming the step
     QDateTime requestTime; // when the bid request was sent (or the placement ended, before that)
     QString savedPage; // the final page as kept under bids/; empty when there was none

@@ -50,15 +50,35 @@ void SiteClockEstimate::clear()
     *this = SiteClockEstimate();
 }
 
+namespace
+{
+// The first local time at or after earliest at which a request whose send
+// offset is e would reach the site at a change of its second.
+qint64 sendTimeAtSecondChange(qint64 earliest, qint64 e)
+{
+    const qint64 siteAtEarliest = earliest + e;
+    const qint64 nextSecond = (floorDiv(siteAtEarliest - 1, kSecond) + 1) * kSecond;
+    return nextSecond - e;
+}
+} // namespace
+
 qint64 SiteClockEstimate::nextProbeAt(qint64 earliestMs) const
 {
     if (m_answers == 0) {
         return earliestMs;
     }
-    // Sent at t, the request reaches the site at t + e; for the middle of the
-    // bounds that is to be a change of the site's second.
-    const qint64 middle = sendOffsetMs();
-    const qint64 siteAtEarliest = earliestMs + middle;
-    const qint64 nextSecond = (floorDiv(siteAtEarliest, kSecond) + 1) * kSecond;
-    return nextSecond - middle;
+    return sendTimeAtSecondChange(earliestMs, sendOffsetMs());
+}
+
+QList<qint64> SiteClockEstimate::probeTimes(qint64 earliestMs, int count) const
+{
+    if (m_answers == 0) {
+        return {earliestMs};
+    }
+    QList<qint64> times;
+    for (int j = 1; j <= count; ++j) {
+        const qint64 cut = m_low + (m_high - m_low) * j / (count + 1);
+        times.append(sendTimeAtSecondChange(earliestMs, cut));
+    }
+    return times;
 }

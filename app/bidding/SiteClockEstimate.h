@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QtGlobal>
 
 // What the site's Date headers tell of its clock. Each answer says which
@@ -49,6 +50,10 @@ public:
     // The local time at which the next request should leave so that its
     // answer halves the bounds: the first such time at or after earliestMs.
     qint64 nextProbeAt(qint64 earliestMs) const;
+    // count requests whose answers together cut the bounds into count + 1
+    // equal parts: each leaves when, at one of the cuts, the site's second
+    // would change. All within a second of earliestMs; in no order.
+    QList<qint64> probeTimes(qint64 earliestMs, int count) const;
 
 private:
     qint64 m_low = 0;

@@ -54,6 +54,10 @@ struct BidWorld {
         for (const char* name : {"ItemPageAddress", "SignInAddress", "BidAddress"}) {
             setting("Services", name, server.baseUrl());
         }
+        // Timed by this computer's clock, each bid at its moment: the site's
+        // clock and the preparation ahead have tests of their own.
+        setting("Services", "SiteClock", QStringLiteral("0"));
+        setting("Services", "PrepareSeconds", QStringLiteral("0"));
         ItemPageBuilder builder;
         builder.itemNumber = kItem;
         builder.title = QStringLiteral("Lamp");

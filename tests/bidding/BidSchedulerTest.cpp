@@ -41,6 +41,10 @@ struct SchedulerWorld {
         for (const char* name : {"ItemPageAddress", "SignInAddress", "BidAddress"}) {
             setting("Services", name, server.baseUrl());
         }
+        // Timed by this computer's clock, each bid at its moment: the site's
+        // clock and the preparation ahead have tests of their own.
+        setting("Services", "SiteClock", QStringLiteral("0"));
+        setting("Services", "PrepareSeconds", QStringLiteral("0"));
     }
 
     void store(const QString& item, const QString& bidTime, const QString& close, const QString& bidPlaced = "False")

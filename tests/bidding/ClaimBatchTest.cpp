@@ -37,9 +37,9 @@ TEST(ClaimBatch, ClaimsOfOneMomentAreWrittenTogether)
             answers.insert(item, claim.outcome);
         };
     };
-    batch.claim(QStringLiteral("100"), QStringLiteral("x"), time, &first, record(QStringLiteral("100")));
-    batch.claim(QStringLiteral("101"), QString(), time, &second, record(QStringLiteral("101")));
-    batch.claim(QStringLiteral("102"), QString(), time, &stopped, record(QStringLiteral("102")));
+    batch.claim(QStringLiteral("100"), QStringLiteral("x"), time, time, &first, record(QStringLiteral("100")));
+    batch.claim(QStringLiteral("101"), QString(), time, time, &second, record(QStringLiteral("101")));
+    batch.claim(QStringLiteral("102"), QString(), time, time, &stopped, record(QStringLiteral("102")));
     batch.cancel(&stopped);
     EXPECT_TRUE(answers.isEmpty()) << "written from the event loop, not inside claim()";
     ASSERT_TRUE(waitUntil([&] { return answers.size() == 2; }));

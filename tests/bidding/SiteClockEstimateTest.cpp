@@ -73,3 +73,35 @@ TEST(SiteClockEstimate, AContradictingAnswerStartsAfresh)
     EXPECT_LE(estimate.low(), 9'010);
     EXPECT_GT(estimate.high(), 9'010);
 }
+
+// Nine requests timed at the cuts of the bounds, all in flight at once, cut
+// them to a tenth each round.
+TEST(SiteClockEstimate, ARoundOfNineCutsTheBoundsToATenth)
+{
+    for (const qint64 offset : {qint64(20'300), qint64(-20'317), qint64(0)}) {
+        SCOPED_TRACE(offset);
+        const qint64 transit = 125;
+        SiteClockEstimate estimate;
+        const auto answer = [&](qint64 sent) {
+            const qint64 siteTime = sent + transit + offset;
+            estimate.add(sent, sent + 2 * transit, qint64(std::floor(double(siteTime) / 1000.0)) * 1000);
+        };
+        qint64 now = 1'900'000'000'777;
+        answer(now);
+        ASSERT_EQ(estimate.width(), 1000);
+        for (const qint64 expectedWidth : {qint64(100), qint64(10)}) {
+            now += 2 * transit + 50;
+            const QList<qint64> times = estimate.probeTimes(now, 9);
+            ASSERT_EQ(times.size(), 9);
+            for (const qint64 sent : times) {
+                EXPECT_GE(sent, now);
+                EXPECT_LT(sent, now + 1000);
+                answer(sent);
+            }
+            EXPECT_LE(estimate.width(), expectedWidth + 1);
+            EXPECT_GE(estimate.width(), expectedWidth - 1);
+            EXPECT_LE(estimate.low(), offset + transit);
+            EXPECT_GT(estimate.high(), offset + transit);
+        }
+    }
+}

@@ -33,6 +33,12 @@ protected:
             SaveSettingString(Startup::appName(), Startup::servicesSection(), QString::fromLatin1(name),
                               server.baseUrl());
         }
+        // Timed by this computer's clock, each bid at its moment: the site's
+        // clock and the preparation ahead have tests of their own.
+        SaveSettingString(Startup::appName(), Startup::servicesSection(), QStringLiteral("SiteClock"),
+                          QStringLiteral("0"));
+        SaveSettingString(Startup::appName(), Startup::servicesSection(), QStringLiteral("PrepareSeconds"),
+                          QStringLiteral("0"));
         for (const char* icon : {"dead.ico", "live.ico", "queued.ico", "placed.ico"}) {
             const QString name = QString::fromLatin1(icon);
             EXPECT_TRUE(QFile::copy(QStringLiteral(BIDLARK_BIN_DIR "/") + name, folder.file(name))) << icon;

@@ -35,6 +35,18 @@ void BidExecution::attach(BidEngine& engine)
     connect(&engine, &BidEngine::placementRefused, this, &BidExecution::placementRefused);
     connect(&engine, &BidEngine::placingDueBidsChanged, this, &BidExecution::placingDueBidsChanged);
     connect(&engine, &BidEngine::interruptedPlacementFound, this, &BidExecution::interruptedPlacementFound);
+    connect(&engine, &BidEngine::siteClockMeasured, this, &BidExecution::siteClockMeasured);
+}
+
+void BidExecution::siteClockMeasured(qint64 offsetMs)
+{
+    if (qAbs(offsetMs) <= PlacementMessages::ClockOffMs || m_clockOffTold) {
+        return;
+    }
+    m_clockOffTold = true;
+    const QString text = PlacementMessages::clockOffText(offsetMs);
+    traceLog(text);
+    Q_EMIT noticeRequested(text);
 }
 
 bool BidExecution::executeBid(const QString& itemNumber)

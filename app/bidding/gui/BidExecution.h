@@ -67,6 +67,7 @@ private:
     void placementRefused(const QString& itemNumber, const QString& reason);
     void placingDueBidsChanged(bool placing, const QString& holder);
     void interruptedPlacementFound(const QString& itemNumber, const QString& text);
+    void siteClockMeasured(qint64 offsetMs);
     void present(const PlacementOutcome& outcome);
     void updateBusy();
 
@@ -76,4 +77,5 @@ private:
     QSet<QString> m_running; // every placement under way
     bool m_placingDueBids = false;
     bool m_lockReported = false;
+    bool m_clockOffTold = false; // this computer's clock being off was told
 };

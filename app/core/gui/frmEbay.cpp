@@ -72,6 +72,7 @@ frmEbay::frmEbay(QWidget* parent)
     Timer1 = new DueBidTimer(*m_engine, this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     connect(m_engine, &BidEngine::tick, this, &frmEbay::Timer1_Timer);
+    connect(m_engine, &BidEngine::siteClockMeasured, this, [this](qint64 offsetMs) { m_siteOffsetMs = offsetMs; });
 
     // A settings file that cannot be written is reported, not fatal.
     connect(CmdSave, &QPushButton::clicked, this, [this] { FormUtil::guarded([this] { CmdSave_Click(); }); });
@@ -93,7 +94,17 @@ void frmEbay::closeEvent(QCloseEvent* event)
 
 void frmEbay::Timer1_Timer(const QDateTime& now)
 {
-    Q_EMIT clockChanged(clockText(now));
+    Q_EMIT clockChanged(clockText(now) + siteClockText(m_siteOffsetMs));
+}
+
+QString frmEbay::siteClockText(qint64 offsetMs)
+{
+    if (qAbs(offsetMs) <= 500) {
+        return {};
+    }
+    return QStringLiteral("  (site clock %1%2 s)")
+        .arg(offsetMs >= 0 ? QStringLiteral("+") : QStringLiteral("-"))
+        .arg(QLocale::system().toString(qAbs(offsetMs) / 1000.0, 'f', 1));
 }
 
 QString frmEbay::clockText(const QDateTime& now)

@@ -37,6 +37,9 @@ public:
     void Timer1_Timer(const QDateTime& now);
     // The current date in the long date format, a blank and the time.
     static QString clockText(const QDateTime& now);
+    // What follows the clock when the auction site's clock is more than half
+    // a second off ("  (site clock +20.3 s)"); empty otherwise.
+    static QString siteClockText(qint64 offsetMs);
     BidEngine& engine() const { return *m_engine; }
 
     QLabel* lblTitle = nullptr;
@@ -64,4 +67,5 @@ private:
     int m_loadsUnderWay = 0;
     bool m_saving = false;
     BidEngine* m_engine = nullptr;
+    qint64 m_siteOffsetMs = 0; // as last measured
 };
