@@ -7,8 +7,9 @@
 //   alerts  the same, while this program's UI thread opens three of the tray
 //           alert control's alerts 100 ms before every bid moment (each rise
 //           holds the UI thread for half a second or more);
-//   burst   50 auctions due in the same second; 10 ms before every answer,
-//           then once more with 500 ms (`--slow-latency MS` changes it);
+//   burst   50 auctions due in the same second, 33 s after the start (time
+//           for their preparation); 10 ms before every answer; then once
+//           more 3 s after the start with 500 ms (`--slow-latency MS`);
 //   site-ahead, site-behind  as spread, against a site 250 ms away whose
 //           clock runs 20 s ahead of this computer's, then 20 s behind.
 // Prints, for each run, the median and the maximum of |arrival - moment| (the
@@ -334,7 +335,8 @@ int main(int argc, char* argv[])
     const QList<Run> runs = {
         {QStringLiteral("spread"), spread(), 10, false, true},
         {QStringLiteral("alerts"), spread(), 10, true, true},
-        {QStringLiteral("burst"), burst, 10, false, false},
+        // Due when the program has had its PrepareSeconds for them.
+        {QStringLiteral("burst"), burst, 10, false, false, 0, 33000},
         {QStringLiteral("burst-slow"), burst, parser.value(slow).toInt(), false, false},
         // A site 250 ms away, its clock 20 s ahead and then 20 s behind.
         {QStringLiteral("site-ahead"), spread(), 250, false, true, 20000, 8000},

@@ -16,7 +16,10 @@ void PlacementReport::started(const QString& itemNumber, QTextStream& out)
 
 void PlacementReport::finished(const PlacementOutcome& outcome, QTextStream& out, QTextStream& err)
 {
-    const QString page = outcome.savedPage.isEmpty() ? QString() : QStringLiteral(" (page: %1)").arg(outcome.savedPage);
+    QString page = outcome.savedPage.isEmpty() ? QString() : QStringLiteral(" (page: %1)").arg(outcome.savedPage);
+    if (!outcome.clockNote.isEmpty()) {
+        page += QStringLiteral("; ") + outcome.clockNote;
+    }
     if (outcome.result == PlacementOutcome::Result::Error) {
         // After the request went out the bid may stand although no answer came.
         const QString sent = outcome.requestSent

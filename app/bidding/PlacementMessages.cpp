@@ -57,6 +57,14 @@ QString PlacementMessages::unknownText(const PlacementOutcome& outcome)
 
 QString PlacementMessages::summaryText(const PlacementOutcome& outcome)
 {
+    const QString text = summaryOf(outcome);
+    return outcome.clockNote.isEmpty() || !outcome.requestSent
+        ? text
+        : text + QStringLiteral(" (") + outcome.clockNote + QLatin1Char(')');
+}
+
+QString PlacementMessages::summaryOf(const PlacementOutcome& outcome)
+{
     const QString item = outcome.itemNumber;
     using Result = PlacementOutcome::Result;
     switch (outcome.result) {

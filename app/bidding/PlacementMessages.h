@@ -22,8 +22,11 @@ QString errorText(const PlacementOutcome& outcome);
 QString acceptedText(const PlacementOutcome& outcome);
 // A page that none of the known texts was found in.
 QString unknownText(const PlacementOutcome& outcome);
-// One line for the "Bids" page and the alert: how a placement ended.
+// One line for the "Bids" page and the alert: how a placement ended, and
+// when the bid went out by this computer's clock, that too.
 QString summaryText(const PlacementOutcome& outcome);
+// The same without the clock.
+QString summaryOf(const PlacementOutcome& outcome);
 // A placement cut off by a stop of the program, as its item page shows it:
 // placed, or maybe not (why: the page could not be read, when it could not).
 QString interruptedPlacedText(const QString& itemNumber);

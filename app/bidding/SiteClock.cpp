@@ -15,6 +15,7 @@ namespace
 {
 constexpr int kMaxRounds = 3;
 constexpr qint64 kMaxAnswerBytes = 64 * 1024;
+constexpr qint64 kBelievableMs = 24 * 60 * 60 * 1000;
 
 qint64 nowMs()
 {
@@ -138,6 +139,13 @@ void SiteClock::probeAnswered(SingleRequest* probe, const SingleRequest::Answer&
 void SiteClock::finishMeasurement()
 {
     m_measuring = false;
+    if (m_candidate.isKnown() && qAbs(m_candidate.offsetMs()) > kBelievableMs) {
+        // Not a site's clock that is off, but an answer that is wrong (a proxy
+        // or a broken server): a day off would make every auction look ended.
+        m_lastProbeError = QStringLiteral("its Date headers are %1 s off this computer's clock, more than a day")
+                               .arg(signedSeconds(m_candidate.offsetMs()));
+        m_candidate.clear();
+    }
     if (m_candidate.isKnown()) {
         m_estimate = m_candidate;
         m_measuredAt = m_estimate.measuredAtMs();

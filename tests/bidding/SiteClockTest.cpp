@@ -54,6 +54,17 @@ TEST(SiteClock, SaysWhyItHasNoEstimate)
     EXPECT_EQ(clock.failure(), reason);
     EXPECT_TRUE(reason.contains(QStringLiteral("refused"))) << reason.toStdString();
 
+    // A Date a year off is no clock, but a wrong answer.
+    TestEbayServer wrong;
+    wrong.setClockOffset(365LL * 24 * 3600 * 1000);
+    clock.setBase(wrong.baseUrl());
+    reason.clear();
+    clock.measure(QDateTime::currentMSecsSinceEpoch() + 3000);
+    ASSERT_TRUE(waitUntil([&] { return !reason.isEmpty(); }));
+    EXPECT_FALSE(clock.isKnown());
+    EXPECT_TRUE(reason.endsWith(QStringLiteral("s off this computer's clock, more than a day")))
+        << reason.toStdString();
+
     SaveSettingString(QStringLiteral("Bidlark"), QStringLiteral("Services"), QStringLiteral("SiteClock"),
                       QStringLiteral("off"));
     EXPECT_FALSE(SiteClock::isEnabled());

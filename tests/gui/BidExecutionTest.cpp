@@ -336,3 +336,23 @@ TEST_F(BidExecutionTest, APlacedAuctionShowsAsPlaced)
         << placed->toolTip(0).toStdString();
     EXPECT_EQ(placed->icon(0).cacheKey(), bids().ImageList1.at(3).cacheKey());
 }
+
+// The window names the auction site's clock when it is off this one's, and
+// says once that this computer's clock is off.
+TEST_F(BidExecutionTest, TheWindowNamesTheSitesClock)
+{
+    SaveSettingString(Startup::appName(), Startup::servicesSection(), QStringLiteral("SiteClock"), QStringLiteral("1"));
+    server.setClockOffset(3'000);
+    signIn(QStringLiteral("bob"));
+    // A bid within ten minutes: the engine measures the site's clock for it.
+    Clock::reset();
+    storeRunning(QStringLiteral("111"), GeneralDate::format(QDateTime::currentDateTime().addSecs(300)));
+    load();
+    ASSERT_TRUE(waitUntil([this] { return window->lblclock->text().contains(QStringLiteral("site clock")); }, 20000))
+        << window->lblclock->text().toStdString();
+    EXPECT_TRUE(window->lblclock->text().endsWith(QStringLiteral("  (site clock +3.0 s)")))
+        << window->lblclock->text().toStdString();
+    EXPECT_EQ(window->lblNotice->text(),
+              "This computer's clock is 3.0 s behind the auction site's clock; bids are timed by the site's clock.");
+    EXPECT_TRUE(started.isEmpty());
+}
