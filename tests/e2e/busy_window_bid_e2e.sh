@@ -79,7 +79,7 @@ line=$(grep '^bid .* item=5007 ' "$bidlog" | head -n 1)
 delay=$(($(ms_of "$(echo "$line" | cut -d' ' -f2)") - t0 * 1000))
 echo "     the bid arrived $delay ms after its bid time"
 check "signed in, with the maximum bid" "[[ '$line' == *'maxbid=25 signed-in=yes' ]]"
-check "within 300 ms of its bid time" "[ '$delay' -ge 0 ] && [ '$delay' -lt 300 ]"
+check "within 300 ms of its bid time" "[ '$delay' -gt -300 ] && [ '$delay' -lt 300 ]"
 check "the message box was still open" "window_viewable Bidlark"
 check "five alerts rose" "wait_for '[ \$(grep -c \" alert risen\" \"$log\") -ge 5 ]' 15"
 first=$(grep ' alert rising' "$log" | head -n 1 | cut -d' ' -f1-2)

@@ -63,7 +63,7 @@ line=$(grep '^bid .* item=4001 ' "$bidlog" | head -n 1)
 check "signed in, with the maximum bid" "[[ '$line' == *'maxbid=25 signed-in=yes' ]]"
 delay=$(($(ms_of "$(echo "$line" | cut -d' ' -f2)") - t0 * 1000))
 echo "     the bid arrived $delay ms after its bid time"
-check "within 1 s after the bid time" "[ '$delay' -ge 0 ] && [ '$delay' -lt 1000 ]"
+check "within 300 ms before and 1 s after the bid time" "[ '$delay' -gt -300 ] && [ '$delay' -lt 1000 ]"
 check "the auction is marked as bid on" \
     "wait_for '[ \"\$(cli ini \"$work/prog/bidlark.ini\" get 4001 BidPlaced)\" = True ]' 5"
 

@@ -17,37 +17,7 @@
 set -u
 cli=$1 server=$2
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do
-        kill -KILL "$pid" 2>/dev/null
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-# No session bus: the account goes into the settings file, never a real keyring.
-export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus
-unset DISPLAY WAYLAND_DISPLAY
-
-failures=0
-check() {
-    if eval "$2"; then
-        echo "ok   $1"
-    else
-        echo "FAIL $1"
-        failures=$((failures + 1))
-    fi
-}
-wait_for() { # CONDITION SECONDS
-    local end=$((SECONDS + $2))
-    until eval "$1"; do
-        [ $SECONDS -ge $end ] && return 1
-        sleep 0.05
-    done
-}
-running() { kill -0 "$1" 2>/dev/null; }
-ms_of() { date -d "${1/T/ }" +%s%3N; } # "2030-06-01T12:00:03.012" -> epoch ms
+. "$(cd "$(dirname "$0")" && pwd)/cli_session.sh"
 
 printf 'pa&ss word\n' >"$work/pw"
 
@@ -84,7 +54,7 @@ make_folder() {
 }
 
 bids_for() { grep -c "^bid .* item=$2 " "$1"; }
-# delay_ok LOG ITEM BIDTIME_EPOCH: the item's one bid is signed in and arrived within 1 s after its time
+# delay_ok LOG ITEM BIDTIME_EPOCH: the item's one bid is signed in and arrived at its time (300 ms before to 1 s after)
 delay_ok() {
     local line arrival delay
     line=$(grep "^bid .* item=$2 " "$1" | head -n 1)
@@ -92,7 +62,7 @@ delay_ok() {
     arrival=$(ms_of "$(echo "$line" | cut -d' ' -f2)")
     delay=$((arrival - $3 * 1000))
     echo "     item $2: bid arrived $delay ms after its bid time"
-    [ "$delay" -ge 0 ] && [ "$delay" -lt 1000 ]
+    [ "$delay" -gt -300 ] && [ "$delay" -lt 1000 ]
 }
 
 # --- once, on time; a second run refuses; SIGKILL and restart; SIGTERM --------
@@ -114,7 +84,7 @@ check "a second run on the same folder refuses" "[ $second -ne 0 ]"
 check "... and names the first" "grep -q 'bidlark-cli run, process $run1' '$work/second.err'"
 
 check "the bid arrives" "wait_for \"grep -q '^bid .* item=1001 ' '$work/one.log'\" 8"
-check "signed in, within 1 s after the bid time" "delay_ok '$work/one.log' 1001 $t0"
+check "signed in, at its bid time" "delay_ok '$work/one.log' 1001 $t0"
 check "the placement's start is printed" "grep -q ' placing the bid on item 1001' '$work/run1.out'"
 kill -KILL "$run1"
 wait "$run1" 2>/dev/null

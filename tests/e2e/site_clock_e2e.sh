@@ -9,35 +9,7 @@
 set -u
 cli=$1 server=$2
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do
-        kill -KILL "$pid" 2>/dev/null
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus
-unset DISPLAY WAYLAND_DISPLAY
-
-failures=0
-check() {
-    if eval "$2"; then
-        echo "ok   $1"
-    else
-        echo "FAIL $1"
-        failures=$((failures + 1))
-    fi
-}
-wait_for() { # CONDITION SECONDS
-    local end=$((SECONDS + $2))
-    until eval "$1"; do
-        [ $SECONDS -ge $end ] && return 1
-        sleep 0.1
-    done
-}
-ms_of() { date -d "${1/T/ }" +%s%3N; } # "2030-06-01T12:00:03.012" -> epoch ms
+. "$(cd "$(dirname "$0")" && pwd)/cli_session.sh"
 printf 'pa&ss word\n' >"$work/pw"
 
 # site NAME OFFSET_MS: one site, one folder, one bid 14 s ahead on the site's clock
@@ -65,8 +37,6 @@ site() {
         "$(date -d "@$moment" '+%Y-%m-%d %H:%M:%S')" >>"$dir/bidlark.ini"
     printf 'BidEndsRaw=x\nAuctionURL=x\n' >>"$dir/bidlark.ini"
 
-    local sign
-    sign=$([ "$offset" -ge 0 ] && echo + || echo -)
     # The clock is measured in a folder of its own, so that its probes stay out of the bid's log.
     mkdir -p "$dir-clock"
     "$cli" --folder "$dir-clock" settings set BidAddress "$base" --section Services >/dev/null || exit 1
