@@ -22,6 +22,11 @@ namespace
 constexpr qint64 kBidClockAgeMs = 60 * 1000;
 // One for a bid asked for at once: the last ten minutes will do.
 constexpr qint64 kNowClockAgeMs = 10 * 60 * 1000;
+// A step ahead of the moment that fails is tried again this often, after
+// this long, while this much time is left before the post.
+constexpr int kPrepareRetries = 5;
+constexpr qint64 kPrepareRetryMs = 2000;
+constexpr qint64 kPrepareRetryMarginMs = 3000;
 // The connection for the bid request opens this long before the post.
 constexpr qint64 kOpenAheadMs = 3000;
 // The auction is read and marked this long before the post: time for the
@@ -101,6 +106,11 @@ void BidPlacement::accountLoaded(const QString& userId, const QString& password)
     }
     m_userId = userId;
     m_password = password;
+    readItem();
+}
+
+void BidPlacement::readItem()
+{
     ItemFetch::Options options;
     options.limits.totalTimeoutMs = m_stepTimeoutMs;
     options.limits.connectTimeoutMs = qMin(options.limits.connectTimeoutMs, m_stepTimeoutMs);
@@ -108,9 +118,12 @@ void BidPlacement::accountLoaded(const QString& userId, const QString& password)
         m_itemNumber, this,
         [this](const ItemFetchResult& result) {
             if (!result.ok()) {
-                fail(QStringLiteral("reading the item page"),
-                     !result.downloadFailure.isEmpty() ? result.downloadFailure
-                                                       : (result.error ? result.error->description() : QString()));
+                const QString reason = !result.downloadFailure.isEmpty()
+                    ? result.downloadFailure
+                    : (result.error ? result.error->description() : QString());
+                if (!retryAhead(QStringLiteral("reading the item page"), reason, &BidPlacement::readItem)) {
+                    fail(QStringLiteral("reading the item page"), reason);
+                }
                 return;
             }
             itemRead(result.item->pageAmount, result.item->title, result.item->endsRaw);
@@ -134,6 +147,27 @@ void BidPlacement::attempt()
 {
     ++m_attempt;
     m_outcome.attempts = m_attempt;
+    openSignInPage();
+}
+
+bool BidPlacement::retryAhead(const QString& step, const QString& reason, void (BidPlacement::*again)())
+{
+    // Ahead of the moment a step that failed is tried again while there is
+    // time for it; at the moment there is none.
+    if (m_kind != Kind::Scheduled || m_prepareRetries >= kPrepareRetries
+        || postDelayMs() < kPrepareRetryMs + kPrepareRetryMarginMs) {
+        return false;
+    }
+    ++m_prepareRetries;
+    traceLog(QStringLiteral("Bid on item %1: %2 failed (%3); trying again in %4 s")
+                 .arg(m_itemNumber, step, reason)
+                 .arg(kPrepareRetryMs / 1000));
+    QTimer::singleShot(int(kPrepareRetryMs), this, again);
+    return true;
+}
+
+void BidPlacement::openSignInPage()
+{
     BidRequest::Inputs in;
     in.signInBase = BidServices::signInBase();
     in.itemNumber = m_itemNumber;
@@ -148,7 +182,9 @@ void BidPlacement::attempt()
 void BidPlacement::firstPageShown(const BrowserPage& page)
 {
     if (!page.ok()) {
-        fail(QStringLiteral("opening the sign-in page"), page.reason());
+        if (!retryAhead(QStringLiteral("opening the sign-in page"), page.reason(), &BidPlacement::openSignInPage)) {
+            fail(QStringLiteral("opening the sign-in page"), page.reason());
+        }
         return;
     }
     m_roundTripMs = page.roundTripMs;

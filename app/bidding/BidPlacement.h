@@ -73,8 +73,11 @@ Q_SIGNALS:
 
 private:
     void accountLoaded(const QString& userId, const QString& password);
+    void readItem();
     void itemRead(const QString& pageAmount, const QString& title, const QString& rawEnd);
     void attempt();
+    void openSignInPage();
+    bool retryAhead(const QString& step, const QString& reason, void (BidPlacement::*again)());
     void firstPageShown(const BrowserPage& page);
     qint64 postDelayMs() const;
     void planPost();
@@ -101,6 +104,7 @@ private:
     QString m_claimedBidTime;
     QString m_claimedClose;
     int m_attempt = 0;
+    int m_prepareRetries = 0;
     bool m_sending = false;
     QPointer<ClaimBatch> m_claimBatch;
     QPointer<SiteClock> m_siteClock;

@@ -17,6 +17,7 @@
 #include "support/WaitUntil.h"
 
 #include <QDir>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include <cerrno>
@@ -483,4 +484,31 @@ TEST(BidPlacement, ASignInThatNeverLedToTheBidIsNotMarked)
         EXPECT_TRUE(world.bidding.bids().isEmpty());
         EXPECT_FALSE(AuctionStore::isBidPlaced(kItem));
     }
+}
+
+// Ahead of its moment, a scheduled bid tries a failed step again while there
+// is time: a page that failed 6 s before the moment does not cost the bid.
+TEST(BidPlacement, AStepThatFailsAheadOfTheMomentIsTriedAgain)
+{
+    BidWorld world;
+    const QString moment = GeneralDate::format(QDateTime::currentDateTime().addSecs(7));
+    IniEngine::setValue(AuctionStore::path(), kItem, QStringLiteral("BidTime"), moment);
+    IniEngine::setValue(AuctionStore::path(), kItem, QStringLiteral("MaxBid"), QStringLiteral("20"));
+    world.server.itemResponse(kItem).status = 503;
+    int pages = 0;
+    world.server.setRequestObserver([&](const TestHttpRequest& request) {
+        if (request.query.hasQueryItem(QStringLiteral("ViewItem")) && ++pages == 1) {
+            QTimer::singleShot(0, [&world] { world.server.itemResponse(kItem).status = 200; });
+        }
+    });
+    std::optional<PlacementOutcome> outcome;
+    auto* placement = new BidPlacement(kItem, BidPlacement::Kind::Scheduled, moment);
+    QObject::connect(placement, &BidPlacement::finished, [&](const PlacementOutcome& result) { outcome = result; });
+    placement->start();
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }, 20000));
+    EXPECT_EQ(outcome->result, Result::Accepted) << outcome->error.toStdString();
+    EXPECT_EQ(pages, 2);
+    ASSERT_EQ(world.bidding.bids().size(), 1);
+    // At its moment, not when the page came.
+    EXPECT_LT(qAbs(world.bidding.bids().first().arrival.msecsTo(GeneralDate::parse(moment).value())), 1000);
 }

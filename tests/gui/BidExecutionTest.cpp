@@ -238,7 +238,7 @@ TEST_F(BidExecutionTest, TheClockTickPlacesADueBidOnce)
     bidding.bidResponse(QStringLiteral("111")).latencyMs = 800;
     tick();
     ASSERT_TRUE(waitUntil([this] { return !started.isEmpty(); }));
-    EXPECT_TRUE(busy());
+    EXPECT_FALSE(busy()) << "a scheduled bid runs in the background";
     EXPECT_TRUE(bids().cmdbidNow->isEnabled());
     tick();
     bidNow(QStringLiteral("111"));

@@ -185,6 +185,7 @@ void BidExecution::interruptedPlacementFound(const QString&, const QString& text
 void BidExecution::updateBusy()
 {
     Q_EMIT bidNowBusyChanged(!m_placingNow.isEmpty());
-    // Busy while a placement runs; the window still takes clicks.
-    Q_EMIT busyChanged(!m_running.isEmpty() || !m_placingNow.isEmpty());
+    // Busy while a bid asked for at once runs (scheduled bids prepare in the
+    // background, long before their moment); the window still takes clicks.
+    Q_EMIT busyChanged(!m_placingNow.isEmpty());
 }
