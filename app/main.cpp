@@ -1,7 +1,12 @@
+#include "core/ProgramFolder.h"
 #include "core/Version.h"
 #include "core/gui/Application.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
@@ -9,6 +14,26 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Bidlark"));
     QApplication::setApplicationVersion(Version::text());
     QApplication::setQuitOnLastWindowClosed(false);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Bidlark, the auction companion in the notification area."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption folder(QStringLiteral("folder"),
+                                    QStringLiteral("The folder of the auction file, the settings and the logs "
+                                                   "(default: the user's data folder, or the program's own folder "
+                                                   "when it holds them)."),
+                                    QStringLiteral("DIR"));
+    parser.addOption(folder);
+    parser.process(app);
+    if (parser.isSet(folder)) {
+        const QString dir = parser.value(folder);
+        if (!QFileInfo(dir).isDir()) {
+            std::fprintf(stderr, "Bidlark: no such folder: %s\n", qPrintable(dir));
+            return 2;
+        }
+        ProgramFolder::setPath(dir);
+    }
 
     Application bidlark;
     if (!bidlark.claimInstance()) {

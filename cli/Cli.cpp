@@ -8,12 +8,14 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
+namespace
+{
 void printHelp(QTextStream& out)
 {
     out << "Usage: bidlark-cli [--folder DIR] COMMAND [ARGUMENTS]\n\n"
            "The headless face of Bidlark. DIR is the program folder holding bidlark.ini,\n"
-           "the settings hive and the logs (default: the folder of this executable).\n\n"
+           "the settings hive and the logs (default: the folder of this executable when it\n"
+           "holds them, else the user's data folder $XDG_DATA_HOME/bidlark; see \"folder\").\n\n"
            "Commands:\n";
     for (const CliCommand& command : cliCommands()) {
         const QStringList lines = QString::fromUtf8(command.usage).split(QLatin1Char('\n'));

@@ -5,6 +5,7 @@
 #include "CaptureCommand.h"
 #include "CliCommand.h"
 #include "ClockCommand.h"
+#include "FolderCommand.h"
 #include "HistoryCommand.h"
 #include "InfoCommand.h"
 #include "IniCommand.h"
@@ -17,6 +18,7 @@
 const QList<CliCommand>& cliCommands()
 {
     static const QList<CliCommand> commands = {
+        {"folder", FolderCommand::usage, &FolderCommand::run},
         {"settings", SettingsCommand::usage, &SettingsCommand::run},
         {"ini", IniCommand::usage, &IniCommand::run},
         {"info", InfoCommand::usage, &InfoCommand::run},

@@ -63,8 +63,7 @@ ControlLibrary* AlertLibrary::open(QString& error)
     }
 
     Loaded loaded;
-    loaded.hive
-        = std::make_unique<HiveFileRegistry>(QFileInfo(path).absoluteDir().filePath(QStringLiteral("settings.hive")));
+    loaded.hive = std::make_unique<HiveFileRegistry>(ControlLibrary::registrationHivePath(path));
     loaded.library = std::make_unique<ControlLibrary>(*loaded.hive);
     // The hive may know the class from another copy of the library; this one
     // registers itself then, as it does when the class is missing.

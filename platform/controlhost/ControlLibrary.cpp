@@ -1,7 +1,10 @@
 #include "ControlLibrary.h"
 
+#include "files/DataFolder.h"
+
 #include "ControlRegistration.h"
 
+#include <QFileInfo>
 #include <QLibrary>
 
 ControlLibrary::ControlLibrary(RegistryHive& classes)
@@ -66,6 +69,16 @@ qint32 ControlLibrary::loadFile(const QString& path, const QString& name, Librar
     return ControlResult::S_OK;
 }
 
+QString ControlLibrary::registrationHivePath(const QString& libraryFile)
+{
+    const QFileInfo library(libraryFile);
+    const QString folder = library.absolutePath();
+    const QString name = QStringLiteral("settings.hive");
+    const QFileInfo beside(folder + QLatin1Char('/') + name);
+    const bool writable = beside.exists() ? beside.isWritable() : QFileInfo(folder).isWritable();
+    return writable ? beside.absoluteFilePath() : DataFolder::userFolder() + QLatin1Char('/') + name;
+}
+
 qint32 ControlLibrary::registerLibrary(const QString& libraryPath)
 {
     m_error.clear();
@@ -76,9 +89,10 @@ qint32 ControlLibrary::registerLibrary(const QString& libraryPath)
     auto registerServer = reinterpret_cast<DllRegisterServerFn>(library->file->resolve("DllRegisterServer"));
     const qint32 code = registerServer();
     if (code != ControlResult::S_OK) {
-        return fail(code, QStringLiteral("The library %1 could not register its classes (result 0x%2).")
-                              .arg(libraryPath)
-                              .arg(quint32(code), 8, 16, QLatin1Char('0')));
+        return fail(code,
+                    QStringLiteral("The library %1 could not register its classes (result 0x%2).")
+                        .arg(libraryPath)
+                        .arg(quint32(code), 8, 16, QLatin1Char('0')));
     }
     return ControlResult::S_OK;
 }

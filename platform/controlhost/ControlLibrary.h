@@ -32,6 +32,12 @@ public:
     ControlLibrary(const ControlLibrary&) = delete;
     ControlLibrary& operator=(const ControlLibrary&) = delete;
 
+    // The settings hive a library records its classes in: the one beside the
+    // library file when that folder can be written (a build tree, a copy of
+    // one's own), else the one in the user's data folder (an installed,
+    // read-only library). Libraries and their hosts both find it here.
+    static QString registrationHivePath(const QString& libraryFile);
+
     // The class id of name (a ProgID or "{class id}") and the library serving it.
     qint32 findClass(const QString& name, QString& classId, QString& libraryPath);
     // Loads the library file and has it record its classes in the settings

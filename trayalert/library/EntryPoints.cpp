@@ -4,6 +4,7 @@
 #include "LibraryClasses.h"
 #include "LibraryInstances.h"
 
+#include "controlhost/ControlLibrary.h"
 #include "controlhost/ControlObject.h"
 #include "registry/HiveFileRegistry.h"
 
@@ -28,10 +29,11 @@ QString libraryFile()
     return QFileInfo(QFile::decodeName(info.dli_fname)).absoluteFilePath();
 }
 
-// The settings hive beside the library file.
+// The settings hive the library records its classes in: beside it, or in the
+// user's data folder when its own folder cannot be written.
 HiveFileRegistry libraryHive(const QString& library)
 {
-    return HiveFileRegistry(QFileInfo(library).absoluteDir().filePath(QStringLiteral("settings.hive")));
+    return HiveFileRegistry(ControlLibrary::registrationHivePath(library));
 }
 } // namespace
 

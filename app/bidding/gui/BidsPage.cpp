@@ -133,7 +133,7 @@ void BidsPage::loadImages()
 {
     ImageList1.clear();
     for (const QString& name : BidListColumns::imageFiles()) {
-        const QString file = ProgramFolder::file(name);
+        const QString file = ProgramFolder::resource(name);
         QImageReader reader(file);
         QIcon icon;
         if (reader.canRead()) {

@@ -147,7 +147,7 @@ void frmBidlark::buildImageList()
 {
     imgLIST.clear();
     for (const QString& name : BidListColumns::imageFiles())
-        imgLIST.append(QIcon(ProgramFolder::file(name)));
+        imgLIST.append(QIcon(ProgramFolder::resource(name)));
     while (imgLIST.size() < 9)
         imgLIST.append(QIcon());
     imgLIST.append(AppIcon::icon());
@@ -203,7 +203,7 @@ void frmBidlark::popAlert(const QString& Msg, bool reportFailure)
     // The text can carry page text (a captured page's title): it is held to what an alert can show.
     record.text = objects.keep(AlertText::bounded(Msg));
     record.clickReturn = objects.keep(QStringLiteral("Gavelnote link goes here"));
-    record.soundFile = objects.keep(ProgramFolder::file(QStringLiteral("type.wav")));
+    record.soundFile = objects.keep(ProgramFolder::resource(QStringLiteral("type.wav")));
 
     qint32 value = 0;
     QString text;

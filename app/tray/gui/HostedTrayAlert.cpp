@@ -1,10 +1,10 @@
 #include "HostedTrayAlert.h"
 
-#include "core/ProgramFolder.h"
-#include "core/SettingsHive.h"
-#include "core/TraceLog.h"
 #include "controlhost/ControlLibrary.h"
 #include "controlhost/ControlObject.h"
+#include "core/ProgramFolder.h"
+#include "core/TraceLog.h"
+#include "registry/HiveFileRegistry.h"
 #include "registry/RegistryHive.h"
 #include "tray/TrayAlertAdapter.h"
 
@@ -28,17 +28,19 @@ HostedTrayAlert::~HostedTrayAlert()
 
 QString HostedTrayAlert::libraryBesideProgram()
 {
-    return ProgramFolder::file(QStringLiteral("libnxTRAYALRTCTL.so"));
+    return ProgramFolder::resource(QStringLiteral("libnxTRAYALRTCTL.so"));
 }
 
 qint32 HostedTrayAlert::load(QString& error)
 {
-    m_hive = SettingsHive::open();
+    // The classes are where the library records them: beside it, or in the
+    // user's data folder for an installed one.
+    m_hive = std::make_unique<HiveFileRegistry>(ControlLibrary::registrationHivePath(libraryBesideProgram()));
     m_libraries = std::make_unique<ControlLibrary>(*m_hive);
     QString classId;
     QString libraryPath;
     const bool known = m_libraries->findClass(AlertProgId, classId, libraryPath) == ControlResult::S_OK
-                       && QFileInfo(libraryPath).isFile();
+        && QFileInfo(libraryPath).isFile();
     if (!known) {
         if (m_libraries->registerLibrary(libraryBesideProgram()) != ControlResult::S_OK) {
             error = QStringLiteral("The alert control library could not be loaded: %1").arg(m_libraries->errorString());
