@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <optional>
 
 int main(int argc, char* argv[])
 {
@@ -25,6 +26,12 @@ int main(int argc, char* argv[])
                                                    "when it holds them)."),
                                     QStringLiteral("DIR"));
     parser.addOption(folder);
+    const QCommandLineOption show(QStringLiteral("show"), QStringLiteral("Open the window (of the running Bidlark)."));
+    const QCommandLineOption capture(
+        QStringLiteral("capture"),
+        QStringLiteral("Capture the auction pages open in the browser (\"Add Gavelnote\")."));
+    parser.addOption(show);
+    parser.addOption(capture);
     parser.process(app);
     if (parser.isSet(folder)) {
         const QString dir = parser.value(folder);
@@ -36,9 +43,16 @@ int main(int argc, char* argv[])
     }
 
     Application bidlark;
-    if (!bidlark.claimInstance()) {
+    std::optional<Application::Request> request;
+    if (parser.isSet(capture)) {
+        request = Application::Request::Capture;
+    } else if (parser.isSet(show)) {
+        request = Application::Request::Show;
+    }
+    if (!bidlark.claimInstance(request.value_or(Application::Request::Show))) {
         return 0;
     }
+    bidlark.setStartRequest(request);
     bidlark.installDesktopServices();
     bidlark.Main();
     return app.exec();

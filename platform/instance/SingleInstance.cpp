@@ -17,6 +17,7 @@ constexpr int kWaitMs = 2000;
 constexpr int kReachMs = 5000;
 constexpr int kRetryMs = 25;
 const QByteArray kShowRequest = "show\n";
+const QByteArray kCaptureRequest = "capture\n";
 constexpr qint64 kLongestRequest = 64;
 } // namespace
 
@@ -93,7 +94,7 @@ SingleInstance::Answer SingleInstance::askRunningInstance()
         socket.abort();
         return Answer::Stranger;
     }
-    socket.write(kShowRequest);
+    socket.write(m_request == Request::Capture ? kCaptureRequest : kShowRequest);
     const bool sent = socket.waitForBytesWritten(kWaitMs);
     socket.disconnectFromServer();
     return sent ? Answer::Shown : Answer::None;
@@ -131,8 +132,11 @@ void SingleInstance::accept(QLocalSocket* peer)
     connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
     connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
         while (peer->canReadLine()) {
-            if (peer->readLine(kLongestRequest) == kShowRequest) {
+            const QByteArray request = peer->readLine(kLongestRequest);
+            if (request == kShowRequest) {
                 Q_EMIT activationRequested();
+            } else if (request == kCaptureRequest) {
+                Q_EMIT captureRequested();
             }
         }
         if (peer->bytesAvailable() > kLongestRequest) {

@@ -25,9 +25,15 @@ public:
     SingleInstance(const QString& key, const QString& folder, QObject* parent = nullptr);
     ~SingleInstance() override;
 
+    // What a later start asks of the running instance: to show itself, or to
+    // capture the browser's auction pages (the desktop entry's action).
+    enum class Request { Show, Capture };
+    void setRequest(Request request) { m_request = request; }
+
     // True when this process is now the running instance, or when there is no
     // private folder (the program then runs, but a later start cannot find
-    // it). False when another instance runs: it has been asked to show itself.
+    // it). False when another instance runs: it has been asked to show itself
+    // (or what setRequest() named).
     bool claim();
 
     // Empty when there is no private folder.
@@ -36,6 +42,8 @@ public:
 Q_SIGNALS:
     // Another start of the program asked the running one to show itself.
     void activationRequested();
+    // Another start asked the running one to capture the browser's pages.
+    void captureRequested();
 
 private:
     enum class Answer { Shown, Stranger, None };
@@ -47,4 +55,5 @@ private:
     QString m_socketPath;
     std::unique_ptr<InstanceLock> m_lock;
     QLocalServer* m_server = nullptr;
+    Request m_request = Request::Show;
 };

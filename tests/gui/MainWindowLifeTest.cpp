@@ -126,6 +126,27 @@ TEST_F(MainWindowLife, ClosingOnlyHidesAndReopeningSetsUpNothingTwice)
     EXPECT_TRUE(main.isFormLoaded());
 }
 
+// A minimised window is brought back by every way of opening it.
+TEST_F(MainWindowLife, OpeningRestoresAMinimisedWindow)
+{
+    storeDefaults();
+    frmBidlark& main = loadMainWindow();
+    const std::function<void()> ways[] = {
+        [&] { main.m_frmSysTray_MenuClick(4, QStringLiteral("open")); },
+        [&] { main.m_frmSysTray_SysTrayDoubleClick(1); },
+        [&] { EXPECT_TRUE(hotkeys.press(HotkeyService::Control, 'P')); },
+        [&] { main.showMainWindow(); },
+    };
+    for (const auto& open : ways) {
+        main.showMainWindow();
+        main.setWindowState(main.windowState() | Qt::WindowMinimized);
+        ASSERT_TRUE(main.isMinimized());
+        open();
+        EXPECT_FALSE(main.isMinimized());
+        EXPECT_TRUE(main.isVisible());
+    }
+}
+
 TEST_F(MainWindowLife, TabsSwitchPages)
 {
     storeDefaults();

@@ -91,6 +91,15 @@ TEST(SingleInstance, SecondClaimAsksTheFirstToShowItself)
     EXPECT_FALSE(second.claim());
     EXPECT_TRUE(waitUntil([&] { return activations > 0; }, 5000));
     EXPECT_EQ(activations, 1);
+
+    // The desktop entry's "Add Gavelnote" asks for a capture instead.
+    int captures = 0;
+    QObject::connect(&first, &SingleInstance::captureRequested, [&] { ++captures; });
+    SingleInstance third(QStringLiteral("bidlark-test"));
+    third.setRequest(SingleInstance::Request::Capture);
+    EXPECT_FALSE(third.claim());
+    EXPECT_TRUE(waitUntil([&] { return captures > 0; }, 5000));
+    EXPECT_EQ(activations, 1);
 }
 
 TEST(SingleInstance, ASocketLeftByADeadInstanceIsTakenOver)

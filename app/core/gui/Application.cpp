@@ -1,11 +1,11 @@
 #include "Application.h"
 
-#include "frmBidlark.h"
-#include "frmSplash.h"
 #include "core/AppContext.h"
 #include "core/AppError.h"
 #include "core/Startup.h"
 #include "core/TraceLog.h"
+#include "frmBidlark.h"
+#include "frmSplash.h"
 #include "hotkeys/gui/X11HotkeyService.h"
 #include "instance/SingleInstance.h"
 #include "prompt/gui/MessageBoxPrompt.h"
@@ -31,14 +31,20 @@ Application::~Application()
     }
 }
 
-bool Application::claimInstance()
+bool Application::claimInstance(Request request)
 {
+    m_instance->setRequest(request);
     if (!m_instance->claim()) {
         return false;
     }
     connect(m_instance.get(), &SingleInstance::activationRequested, this, [this] {
         if (m_main) {
             m_main->showMainWindow();
+        }
+    });
+    connect(m_instance.get(), &SingleInstance::captureRequested, this, [this] {
+        if (m_main) {
+            m_main->RememberAuction();
         }
     });
     return true;
@@ -77,7 +83,7 @@ void Application::Main()
         Prompt::current().ask(QStringLiteral("Bidlark cannot use its settings file (%1). It starts with its built-in "
                                              "defaults, and the file is left as it is.")
                                   .arg(error.toString()),
-            Prompt::Buttons::Ok, Prompt::Icon::Exclamation, Prompt::applicationTitle());
+                              Prompt::Buttons::Ok, Prompt::Icon::Exclamation, Prompt::applicationTitle());
     };
     try {
         Startup::SaveDefaultSettings();
@@ -100,6 +106,11 @@ void Application::Main()
     auto* splash = new frmSplash();
     splash->show();
     reportMissingDesktopParts();
+    if (m_startRequest == Request::Show) {
+        m_main->showMainWindow();
+    } else if (m_startRequest == Request::Capture) {
+        QTimer::singleShot(0, m_main.get(), [main = m_main.get()] { main->RememberAuction(); });
+    }
 }
 
 void Application::reportMissingDesktopParts()

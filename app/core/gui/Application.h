@@ -1,6 +1,10 @@
 #pragma once
 
+#include "instance/SingleInstance.h"
+
 #include <QObject>
+
+#include <optional>
 
 #include <memory>
 
@@ -18,13 +22,19 @@ public:
     Application();
     ~Application() override;
 
-    // False when another instance runs (it was asked to show itself).
-    bool claimInstance();
+    // What the program was started for: Show and Capture come from the
+    // desktop entry's actions (--show, --capture).
+    using Request = SingleInstance::Request;
+    // False when another instance runs (it was asked to show itself, or to
+    // capture, as request says).
+    bool claimInstance(Request request = Request::Show);
     // Message boxes and X11 hotkeys for the program; tests install their own
     // prompt and hotkey service instead.
     void installDesktopServices();
-    // Start-up: trace switch, defaults, main window loaded hidden, splash.
+    // Start-up: trace switch, defaults, main window loaded hidden, splash;
+    // then, for --show or --capture, the window or a capture.
     void Main();
+    void setStartRequest(std::optional<Request> request) { m_startRequest = request; }
 
     frmBidlark* mainWindow() const { return m_main.get(); }
 
@@ -35,4 +45,5 @@ private:
     std::unique_ptr<HotkeyService> m_hotkeys;
     std::unique_ptr<MessageBoxPrompt> m_prompt;
     std::unique_ptr<frmBidlark> m_main;
+    std::optional<Request> m_startRequest;
 };
