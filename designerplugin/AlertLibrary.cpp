@@ -34,9 +34,17 @@ QString AlertLibrary::libraryFile(const QString& pluginFile, const QString& vari
     if (!variable.isEmpty()) {
         return QFileInfo(variable).absoluteFilePath();
     }
-    // <prefix>/plugins/designer/<plugin> -> <prefix>/bin/<library>
+    // An install: Qt's plugins folder under the prefix -> <prefix>/lib/bidlark;
+    // a build tree: <build>/plugins/designer -> <build>/bin.
     const QDir pluginFolder = QFileInfo(pluginFile).absoluteDir();
-    return QDir::cleanPath(pluginFolder.filePath(QStringLiteral("../../bin/")) + QLatin1Char('/') + LibraryFileName);
+    const QString candidates[] = {QStringLiteral(BIDLARK_PLUGIN_TO_LIBRARY), QStringLiteral("../../bin")};
+    for (const QString& candidate : candidates) {
+        const QString path = QDir::cleanPath(pluginFolder.filePath(candidate) + QLatin1Char('/') + LibraryFileName);
+        if (QFileInfo(path).isFile()) {
+            return path;
+        }
+    }
+    return QDir::cleanPath(pluginFolder.filePath(candidates[0]) + QLatin1Char('/') + LibraryFileName);
 }
 
 QString AlertLibrary::pluginFile()
