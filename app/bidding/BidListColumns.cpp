@@ -11,12 +11,6 @@ const QStringList& BidListColumns::headers()
     return names;
 }
 
-double BidListColumns::widthDivisor(int column)
-{
-    static const double divisors[] = {3.25, 2, 2.25, 7, 6, 7, 2.75, 2.75};
-    return column >= 0 && column < 8 ? divisors[column] : 1;
-}
-
 bool BidListColumns::isCentred(int column)
 {
     return column != 0;

@@ -15,8 +15,6 @@ enum Column { ItemNumber, Title, Close, MaxBid, CurrentBid, Currency, BidTime, B
 
 // "ItemNumber", "Title", "Close", "MaxBid", "CurrentBid", "Currency", "BidTime", "Bidder".
 const QStringList& headers();
-// Each column's width is the list's width divided by this.
-double widthDivisor(int column);
 // The first column is left-aligned, the others centred.
 bool isCentred(int column);
 

@@ -1,5 +1,6 @@
 #include "BiddingFixture.h"
 
+#include "bidding/BidListColumns.h"
 #include "core/RefreshTimer.h"
 #include "files/SafeFile.h"
 
@@ -302,4 +303,57 @@ TEST_F(BidsPageTest, DoubleClickOpensTheAuctionsAddress)
     doubleClick(QStringLiteral("444"));
     EXPECT_EQ(shell.opened().value(2), "http://127.0.0.1:9/home");
     EXPECT_EQ(shell.opened().size(), 3);
+}
+
+// A change another program makes to the auction file shows without Refresh.
+TEST_F(BidsPageTest, AChangeByAnotherProgramShowsWithoutRefresh)
+{
+    storeAuction(QStringLiteral("111"), kRunning, QStringLiteral("20"), QStringLiteral("2026-12-20 17:59:30"));
+    servePage(QStringLiteral("111"), QStringLiteral("10.00"), QStringLiteral("other"));
+    servePage(QStringLiteral("222"), QStringLiteral("11.00"), QStringLiteral("other"));
+    loadMainWindow();
+    settle();
+    ASSERT_EQ(listedItems(), QStringList{"111"});
+    storeAuction(QStringLiteral("222"), kRunning, QStringLiteral("20"), QStringLiteral("2026-12-20 17:59:30"));
+    ASSERT_TRUE(waitUntil(
+        [this] {
+            return listedItems() == QStringList({"222", "111"});
+        },
+        5000))
+        << listedItems().join(QLatin1Char(' ')).toStdString();
+    AuctionStore::removeAuction(QStringLiteral("111"));
+    ASSERT_TRUE(waitUntil([this] { return listedItems() == QStringList{"222"}; }, 5000));
+}
+
+// The window grows, its lists with it, and keeps its size from one opening to the next.
+TEST_F(BidsPageTest, TheWindowGrowsWithItsListAndKeepsItsSize)
+{
+    storeAuction(QStringLiteral("111"), kRunning, QStringLiteral("20"), QStringLiteral("2026-12-20 17:59:30"));
+    servePage(QStringLiteral("111"), QStringLiteral("10.00"), QStringLiteral("brass_bidder"));
+    frmBidlark& main = loadMainWindow();
+    main.showMainWindow();
+    main.selectPage(7);
+    settle();
+    const QSize designed = main.size();
+    EXPECT_EQ(main.minimumSize(), designed);
+    const int listWidth = bids().lstBids->width();
+    // A common size (the test screen is 800 by 600).
+    const QSize common(790, 580);
+    main.resize(common);
+    QApplication::processEvents();
+    EXPECT_GT(bids().lstBids->width(), listWidth + 200);
+    EXPECT_GT(bids().lstBids->height(), 300);
+    // Every column in sight, the bidder's included.
+    QHeaderView* header = bids().lstBids->header();
+    const int bidder = BidListColumns::Bidder;
+    EXPECT_LE(header->sectionViewportPosition(bidder) + header->sectionSize(bidder),
+              bids().lstBids->viewport()->width());
+    EXPECT_GE(header->sectionSize(bidder), header->fontMetrics().horizontalAdvance(QStringLiteral("brass_bidder")));
+
+    main.close();
+    main.showMainWindow();
+    EXPECT_EQ(main.size(), common);
+    EXPECT_EQ(stored("Width"), QString()) << "kept in a section of its own";
+    EXPECT_EQ(GetSettingString(Startup::appName(), QStringLiteral("Window"), QStringLiteral("Width"), QString()),
+              "790");
 }

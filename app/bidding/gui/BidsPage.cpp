@@ -1,6 +1,8 @@
 #include "BidsPage.h"
 
 #include "bidding/AuctionAddress.h"
+#include "bidding/AuctionFileWatcher.h"
+#include "bidding/AuctionStore.h"
 #include "bidding/BidListColumns.h"
 #include "bidding/BidListRebuild.h"
 #include "bidding/BidRemoval.h"
@@ -23,8 +25,7 @@
 
 namespace
 {
-// The designed size of the list, in twips; the column widths are fractions of its width.
-constexpr int kListWidth = 5571;
+// The designed height of the list, in twips.
 constexpr int kListHeight = 1595;
 
 Qt::Alignment alignmentOf(int column)
@@ -36,6 +37,7 @@ Qt::Alignment alignmentOf(int column)
 BidsPage::BidsPage(QWidget* parent)
     : QWidget(parent)
     , m_rebuild(new BidListRebuild(this))
+    , m_watcher(new AuctionFileWatcher(this))
 {
     setObjectName(QStringLiteral("BidsPage"));
     // The page fills the main window's page container it is given.
@@ -50,6 +52,11 @@ BidsPage::BidsPage(QWidget* parent)
     });
     connect(m_rebuild, &BidListRebuild::rowReady, this, &BidsPage::addRow);
     connect(m_rebuild, &BidListRebuild::finished, this, &BidsPage::rebuildFinished);
+    connect(m_watcher, &AuctionFileWatcher::changed, this, [this] {
+        traceLog(QStringLiteral("The auction file was changed by another program"));
+        loadlstBids();
+        Q_EMIT settingsReloadRequested(false);
+    });
 }
 
 void BidsPage::build()
@@ -127,6 +134,7 @@ void BidsPage::load()
     traceLog(QStringLiteral("Added columns for bidListView"));
     loadlstBids();
     tmrBidRefresh->start();
+    m_watcher->watch(AuctionStore::path());
 }
 
 void BidsPage::loadImages()
@@ -154,10 +162,13 @@ void BidsPage::setUpColumns()
     const QStringList& headers = BidListColumns::headers();
     lstBids->setColumnCount(int(headers.size()));
     lstBids->setHeaderLabels(headers);
-    const double width = FormUtil::twips(this, kListWidth);
+    // Each column as wide as what it shows, the title taking the rest: in a
+    // window of common size every column is seen without scrolling.
+    QHeaderView* header = lstBids->header();
     for (int column = 0; column < headers.size(); ++column) {
         lstBids->headerItem()->setTextAlignment(column, alignmentOf(column));
-        lstBids->setColumnWidth(column, int(width / BidListColumns::widthDivisor(column)));
+        header->setSectionResizeMode(
+            column, column == BidListColumns::Title ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
     }
 }
 
@@ -187,6 +198,8 @@ void BidsPage::showStatus(const QString& text)
 
 void BidsPage::rebuildStarted()
 {
+    // What the rebuild reads now is seen.
+    m_watcher->acknowledge();
     lstBids->clear();
     lblBidsNotice->setVisible(false);
     // Busy, yet the page still takes clicks while the pages arrive.

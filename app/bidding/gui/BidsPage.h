@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class AuctionFileWatcher;
 class BidListRebuild;
 class QCheckBox;
 class QLabel;
@@ -30,7 +31,8 @@ public:
 
     // The main window's load: the page as designed ("Auto Refresh" clear),
     // the images read again from the program folder, the list's look and
-    // columns, the first fill, and the refresh timer ticking.
+    // columns, the first fill, and the refresh timer ticking. From then on a
+    // change another program makes to the auction file rebuilds the list.
     void load();
 
     // Rebuilds lstBids from the auction file (loadlstBids); the list is
@@ -86,4 +88,5 @@ private:
     void rebuildFinished();
 
     BidListRebuild* m_rebuild;
+    AuctionFileWatcher* m_watcher;
 };

@@ -17,6 +17,7 @@
 #include "core/Startup.h"
 #include "core/TraceLog.h"
 #include "core/Version.h"
+#include "core/WindowSize.h"
 #include "frmEbay.h"
 #include "prompt/Prompt.h"
 #include "tabstrip/gui/xpNotchTab.h"
@@ -35,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 namespace
@@ -265,11 +267,7 @@ void frmBidlark::Form_Load()
         firstLoadSetup();
     }
 
-    xpNotchTab1->setGeometry(0, 0, FormUtil::twips(this, 6000), FormUtil::twips(this, 4000));
-    for (QWidget* page : Pic) {
-        page->setGeometry(FormUtil::twips(this, 90), FormUtil::twips(this, 450), FormUtil::twips(this, 5775),
-                          FormUtil::twips(this, 2895));
-    }
+    layOut();
     traceLog(QStringLiteral("loading application tabs"));
     context.gSetupDone = true;
 
@@ -279,7 +277,9 @@ void frmBidlark::Form_Load()
     xpNotchTab1->setSelectedTab(1);
     hide();
     traceLog(QStringLiteral("frmBidlark hiding"));
-    setFixedSize(FormUtil::twips(this, 6050), FormUtil::twips(this, 4300));
+    // The designed size is the smallest; the size the user gave it last is kept.
+    setMinimumSize(designedSize());
+    resize(WindowSize::restored(designedSize(), screen() ? screen()->availableGeometry().size() : QSize()));
     traceLog(QStringLiteral("loading all the list and settings"));
 
     loadHotkeys();
@@ -343,11 +343,46 @@ void frmBidlark::showMainWindow()
     activateWindow();
 }
 
+QSize frmBidlark::designedSize() const
+{
+    return {FormUtil::twips(this, 6050), FormUtil::twips(this, 4300)};
+}
+
+void frmBidlark::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void frmBidlark::layOut()
+{
+    // The designed layout, with what the window has beyond its designed size
+    // given to the tab strip and the pages; the lines below them move down.
+    const QSize extra = (size() - designedSize()).expandedTo(QSize(0, 0));
+    const auto tw = [this](int twips) {
+        return FormUtil::twips(this, twips);
+    };
+    xpNotchTab1->setGeometry(0, 0, tw(6000) + extra.width(), tw(4000) + extra.height());
+    for (QWidget* page : Pic) {
+        page->setGeometry(tw(90), tw(450), tw(5775) + extra.width(), tw(2895) + extra.height());
+    }
+    lblclock->setGeometry(tw(90), tw(3970) + extra.height(), tw(5775) + extra.width(), tw(300));
+    QRect notice(tw(90), tw(3380) + extra.height(), tw(5775) + extra.width(), tw(560));
+    if (cmdNoticeExit->isVisibleTo(this)) {
+        cmdNoticeExit->adjustSize();
+        const int width = cmdNoticeExit->width();
+        cmdNoticeExit->move(notice.right() - width + 1, notice.y() + (notice.height() - cmdNoticeExit->height()) / 2);
+        notice.setWidth(notice.width() - width - 6);
+    }
+    lblNotice->setGeometry(notice);
+}
+
 void frmBidlark::closeEvent(QCloseEvent* event)
 {
     // Closing only hides the window; the program lives on in the tray. The
-    // next opening loads the window afresh.
+    // next opening loads the window afresh, at the size it had.
     event->ignore();
+    WindowSize::keep(size());
     hide();
     m_formLoaded = false;
 }
@@ -375,6 +410,7 @@ void frmBidlark::xpNotchTab1_TabPressed(qint16)
 
 void frmBidlark::cmdOk_Click()
 {
+    WindowSize::keep(size());
     hide();
 }
 
@@ -418,11 +454,7 @@ void frmBidlark::showNotice(const QString& text, bool offerExit)
     lblNotice->setText(text);
     lblNotice->setVisible(true);
     if (offerExit) {
-        const QRect area = lblNotice->geometry();
-        cmdNoticeExit->adjustSize();
-        const int width = cmdNoticeExit->width();
-        lblNotice->setGeometry(area.x(), area.y(), area.width() - width - 6, area.height());
-        cmdNoticeExit->move(area.right() - width + 1, area.y() + (area.height() - cmdNoticeExit->height()) / 2);
         cmdNoticeExit->setVisible(true);
     }
+    layOut();
 }

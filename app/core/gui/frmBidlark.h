@@ -150,6 +150,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildPages();
@@ -160,6 +161,10 @@ private:
     void xpNotchTab1_TabPressed(qint16 Index);
     void firstLoadSetup();
     void connectPages();
+    // The window's size as designed: the smallest it may be.
+    QSize designedSize() const;
+    // Places the strip, the pages and the lines below for the window's size.
+    void layOut();
     void buildImageList();
     void popAlert(const QString& Msg, bool reportFailure);
     void ShowTrayAlert(AlertRecord& record, qint32& value, QString& text, bool reportFailure);
