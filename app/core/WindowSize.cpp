@@ -17,9 +17,16 @@ int stored(const char* name)
 }
 } // namespace
 
+QSize WindowSize::firstSize(const QSize& designed)
+{
+    // The designed layout is small by today's screens: the bid list's eight
+    // columns need about two thirds more width than it has.
+    return {designed.width() * 5 / 3, designed.height() * 5 / 4};
+}
+
 QSize WindowSize::restored(const QSize& designed, const QSize& available)
 {
-    QSize size = designed;
+    QSize size = firstSize(designed);
     try {
         const QSize kept(stored("Width"), stored("Height"));
         if (kept.isValid() && !kept.isEmpty()) {

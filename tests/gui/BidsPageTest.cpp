@@ -2,6 +2,7 @@
 
 #include "bidding/BidListColumns.h"
 #include "core/RefreshTimer.h"
+#include "core/WindowSize.h"
 #include "files/SafeFile.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -48,6 +50,16 @@ protected:
         QTreeWidgetItem* found = row(item);
         ASSERT_NE(found, nullptr) << item.toStdString();
         bids().lstBids->setCurrentItem(found);
+    }
+    // Every column of the bid list in sight, the bidder's whole name included.
+    void expectAllColumnsInSight()
+    {
+        QHeaderView* header = bids().lstBids->header();
+        const int bidder = BidListColumns::Bidder;
+        EXPECT_LE(header->sectionViewportPosition(bidder) + header->sectionSize(bidder),
+                  bids().lstBids->viewport()->width());
+        EXPECT_GE(header->sectionSize(bidder), header->fontMetrics().horizontalAdvance(QStringLiteral("brass_bidder")));
+        EXPECT_GE(header->sectionSize(BidListColumns::Title), header->fontMetrics().horizontalAdvance("Brass lamp"));
     }
 };
 } // namespace
@@ -334,8 +346,13 @@ TEST_F(BidsPageTest, TheWindowGrowsWithItsListAndKeepsItsSize)
     main.showMainWindow();
     main.selectPage(7);
     settle();
-    const QSize designed = main.size();
-    EXPECT_EQ(main.minimumSize(), designed);
+    // The first opening is roomier than the designed size, which is the least.
+    const QSize designed = main.minimumSize();
+    EXPECT_EQ(main.size(), WindowSize::firstSize(designed).boundedTo(main.screen()->availableGeometry().size()));
+    EXPECT_GT(main.width(), designed.width());
+    expectAllColumnsInSight();
+    main.resize(designed);
+    QApplication::processEvents();
     const int listWidth = bids().lstBids->width();
     // A common size (the test screen is 800 by 600).
     const QSize common(790, 580);
@@ -343,12 +360,7 @@ TEST_F(BidsPageTest, TheWindowGrowsWithItsListAndKeepsItsSize)
     QApplication::processEvents();
     EXPECT_GT(bids().lstBids->width(), listWidth + 200);
     EXPECT_GT(bids().lstBids->height(), 300);
-    // Every column in sight, the bidder's included.
-    QHeaderView* header = bids().lstBids->header();
-    const int bidder = BidListColumns::Bidder;
-    EXPECT_LE(header->sectionViewportPosition(bidder) + header->sectionSize(bidder),
-              bids().lstBids->viewport()->width());
-    EXPECT_GE(header->sectionSize(bidder), header->fontMetrics().horizontalAdvance(QStringLiteral("brass_bidder")));
+    expectAllColumnsInSight();
 
     main.close();
     main.showMainWindow();
