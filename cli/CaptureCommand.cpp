@@ -1,12 +1,15 @@
 #include "CaptureCommand.h"
 
 #include "CliCommand.h"
+#include "TerminalText.h"
 #include "browserpages/DevToolsBrowserPages.h"
 #include "calendar/Calendar.h"
 #include "capture/AuctionCapture.h"
 #include "capture/CalendarSettings.h"
 #include "capture/DevToolsAddress.h"
 #include "capture/EbayDomain.h"
+#include "core/AppError.h"
+#include "core/Startup.h"
 
 #include <QEventLoop>
 
@@ -14,12 +17,41 @@
 
 const char* const CaptureCommand::usage = "capture";
 
+namespace
+{
+// An alert's three lines ("Bidlark has set Item: ...", "Description: ...",
+// "Expires: ..."), the page's text in them escaped: only the breaks the
+// capture puts between them are printed as line breaks.
+QString alertLines(const QString& message)
+{
+    const qsizetype description = message.indexOf(QLatin1String("\r\nDescription: "));
+    const qsizetype expires = message.lastIndexOf(QLatin1String("\r\nExpires: "));
+    if (description < 0 || expires <= description) {
+        return TerminalText::escaped(message);
+    }
+    return TerminalText::escaped(message.left(description)) + QLatin1Char('\n')
+        + TerminalText::escaped(message.mid(description + 2, expires - description - 2)) + QLatin1Char('\n')
+        + TerminalText::escaped(message.mid(expires + 2));
+}
+} // namespace
+
 int CaptureCommand::run(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     if (!args.isEmpty()) {
         return cliUsage(err, "capture");
     }
-    const QString address = DevToolsAddress::address();
+    QString address;
+    QString domain;
+    try {
+        // The first-run settings the desktop program writes at its start:
+        // the capture reads them.
+        Startup::SaveDefaultSettings();
+        address = DevToolsAddress::address();
+        domain = EbayDomain::domain();
+    } catch (const AppError& error) {
+        return cliFail(
+            err, QStringLiteral("bidlark-cli: the capture stopped: its settings cannot be read: ") + error.toString());
+    }
     const DevToolsBrowserPages::Endpoint endpoint = DevToolsBrowserPages::endpoint(address);
     if (!endpoint.refusal.isEmpty()) {
         return cliFail(err, QStringLiteral("bidlark-cli: ") + endpoint.refusal);
@@ -29,7 +61,7 @@ int CaptureCommand::run(const QStringList& args, QTextStream& out, QTextStream& 
     std::unique_ptr<Calendar> calendar;
     CalendarSettings::open(&loop, [&](std::unique_ptr<Calendar> opened, const QString& error) {
         if (!opened) {
-            err << "no calendar: " << error << '\n';
+            err << "no calendar: " << TerminalText::escaped(error) << '\n';
         }
         calendar = std::move(opened);
         loop.quit();
@@ -38,16 +70,18 @@ int CaptureCommand::run(const QStringList& args, QTextStream& out, QTextStream& 
 
     DevToolsBrowserPages pages(address);
     pages.setPageSkippedHandler([&err](const QString& url, const QString& reason) {
-        err << "page left out: " << url << ": " << reason << '\n';
+        err << "page left out: " << TerminalText::escaped(url) << ": " << TerminalText::escaped(reason) << '\n';
     });
     AuctionCapture::Hooks hooks;
     // Without a desktop there is no window to review a reminder in: it is saved as it is.
-    hooks.displayAppointment = [](const CalendarItem&, std::function<void()> done) { done(); };
+    hooks.displayAppointment = [](const CalendarItem&, std::function<void()> done) {
+        done();
+    };
     hooks.alert = [&out](const QString& message) {
-        out << QString(message).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << "\n\n";
+        out << alertLines(message) << "\n\n";
         out.flush();
     };
-    AuctionCapture capture(pages, calendar.get(), EbayDomain::domain(), hooks);
+    AuctionCapture capture(pages, calendar.get(), domain, hooks);
     bool completed = false;
     QString why;
     QObject::connect(&capture, &AuctionCapture::finished, &loop, [&](bool ok, const QString& reason) {
@@ -59,10 +93,11 @@ int CaptureCommand::run(const QStringList& args, QTextStream& out, QTextStream& 
     // Every step of the run has its time limit.
     loop.exec();
 
-    out << capture.appointmentsSaved() << " reminder(s) saved in " << (calendar ? calendar->describe() : QStringLiteral("no calendar"))
-        << ", " << capture.alertsShown() << " alert(s)\n";
+    out << capture.appointmentsSaved() << " reminder(s) saved in "
+        << (calendar ? calendar->describe() : QStringLiteral("no calendar")) << ", " << capture.alertsShown()
+        << " alert(s)\n";
     if (!completed) {
-        return cliFail(err, QStringLiteral("bidlark-cli: the capture stopped: ") + why);
+        return cliFail(err, QStringLiteral("bidlark-cli: the capture stopped: ") + TerminalText::escaped(why));
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "HistoryCommand.h"
 
 #include "CliCommand.h"
+#include "TerminalText.h"
 #include "capture/ReminderHistory.h"
 #include "core/GeneralDate.h"
 
@@ -70,8 +71,13 @@ int HistoryCommand::run(const QStringList& args, QTextStream& out, QTextStream& 
         out << QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented));
         return 0;
     }
+    // Fields come from web pages: their control characters are shown escaped.
     for (const ReminderRecord& record : records) {
-        out << fieldsOf(record).join(QLatin1Char('\t')) << '\n';
+        QStringList fields = fieldsOf(record);
+        for (QString& field : fields) {
+            field = TerminalText::escaped(field);
+        }
+        out << fields.join(QLatin1Char('\t')) << '\n';
     }
     return 0;
 }

@@ -47,29 +47,67 @@ AuctionCapture::AuctionCapture(BrowserPages& pages, Calendar* calendar, const QS
 
 void AuctionCapture::run()
 {
-    traceLog(QStringLiteral("Remembering Auction"));
-    if (!m_calendar) {
-        listPages();
-        return;
-    }
-    // The calendar is asked once per run whether it answers.
-    m_calendar->probe(this, [this](const CalendarResult& probed) {
-        m_calendarAnswers = probed.ok();
-        if (!probed.ok()) {
-            traceLog(QStringLiteral("no calendar for this capture: ") + probed.text);
+    step([this] {
+        traceLog(QStringLiteral("Remembering Auction"));
+        if (!m_calendar) {
+            listPages();
+            return;
         }
-        listPages();
+        // The calendar is asked once per run whether it answers.
+        const quint64 call = awaitAnswer();
+        m_calendar->probe(this, [this, call](const CalendarResult& probed) {
+            if (!taking(call)) {
+                return;
+            }
+            step([this, probed] {
+                m_calendarAnswers = probed.ok();
+                if (!probed.ok()) {
+                    traceLog(QStringLiteral("no calendar for this capture: ") + probed.text);
+                }
+                listPages();
+            });
+        });
     });
+}
+
+void AuctionCapture::step(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const AppError& error) {
+        stop(error.toString());
+    } catch (const std::exception& error) {
+        stop(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+bool AuctionCapture::taking(quint64 call)
+{
+    if (m_done || call != m_awaited) {
+        traceLog(QStringLiteral("capture: an answer that is not awaited is ignored"));
+        return false;
+    }
+    // Taken: the same answer given again is not awaited any more.
+    ++m_awaited;
+    return true;
 }
 
 void AuctionCapture::listPages()
 {
-    m_pages.list(this, [this](const BrowserPages::Result& result, const QList<OpenPage>& pages) {
-        if (!result.ok) {
-            stop(result.error);
+    const quint64 call = awaitAnswer();
+    m_pages.list(this, [this, call](const BrowserPages::Result& result, const QList<OpenPage>& pages) {
+        if (!taking(call)) {
             return;
         }
-        pagesListed(pages);
+        step([this, &result, &pages] {
+            if (!result.ok) {
+                m_browserUnreachable = result.unreachable;
+                stop(result.error);
+                return;
+            }
+            m_pagesRead = true;
+            pagesListed(pages);
+        });
     });
 }
 
@@ -95,13 +133,20 @@ void AuctionCapture::nextPage()
     if (m_calendarAnswers) {
         m_item.Subject = m_page.title;
         m_item.Body = m_page.url;
-        m_calendar->items(Clock::now(), this, [this](const CalendarResult& result, const QList<CalendarItem>& items) {
-            if (!result.ok()) {
-                stop(result.text);
-                return;
-            }
-            duplicatesChecked(items);
-        });
+        const quint64 call = awaitAnswer();
+        m_calendar->items(Clock::now(), this,
+                          [this, call](const CalendarResult& result, const QList<CalendarItem>& items) {
+                              if (!taking(call)) {
+                                  return;
+                              }
+                              step([this, &result, &items] {
+                                  if (!result.ok()) {
+                                      stop(result.text);
+                                      return;
+                                  }
+                                  duplicatesChecked(items);
+                              });
+                          });
         return;
     }
     capturePage();
@@ -157,10 +202,14 @@ void AuctionCapture::capturePage()
         return;
     }
     if (showFirst && m_hooks.displayAppointment) {
+        // The run waits here until the review is over; it then saves the
+        // appointment that was shown.
         QPointer<AuctionCapture> self = this;
-        m_hooks.displayAppointment(m_item, [self] {
+        const quint64 call = awaitAnswer();
+        traceLog(QStringLiteral("capture: the appointment is shown for review"));
+        m_hooks.displayAppointment(m_item, [self, call] {
             if (self) {
-                self->saveAppointment();
+                self->reviewed(call);
             }
         });
         return;
@@ -168,15 +217,29 @@ void AuctionCapture::capturePage()
     saveAppointment();
 }
 
+void AuctionCapture::reviewed(quint64 call)
+{
+    if (!taking(call)) {
+        return;
+    }
+    step([this] { saveAppointment(); });
+}
+
 void AuctionCapture::saveAppointment()
 {
-    m_calendar->save(m_item, this, [this](const CalendarResult& result, const QString& entryId) {
-        if (!result.ok()) {
-            stop(result.text);
+    const quint64 call = awaitAnswer();
+    m_calendar->save(m_item, this, [this, call](const CalendarResult& result, const QString& entryId) {
+        if (!taking(call)) {
             return;
         }
-        ++m_saved;
-        finishPage(entryId);
+        step([this, &result, &entryId] {
+            if (!result.ok()) {
+                stop(result.text);
+                return;
+            }
+            ++m_saved;
+            finishPage(entryId);
+        });
     });
 }
 
@@ -232,5 +295,6 @@ void AuctionCapture::complete()
         return;
     }
     m_done = true;
+    traceLog(QStringLiteral("capture ended: %1 reminder(s) saved, %2 alert(s)").arg(m_saved).arg(m_alerts));
     Q_EMIT finished(true, QString());
 }

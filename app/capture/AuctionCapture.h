@@ -16,8 +16,11 @@ class Calendar;
 // that has no reminder yet becomes a calendar appointment, a line of the
 // reminder history and an alert, page by page in the browser's order. The
 // run asks nothing; it ends early and quietly (a trace line says why) on the
-// first error, keeping what it had done. Without a calendar (null, or one
-// that does not answer) pages still give history lines and alerts.
+// first error of any kind, keeping what it had done. Without a calendar
+// (null, or one that does not answer) pages still give history lines and
+// alerts. Its steps follow one another: a page is taken up only once the one
+// before it is done (its review closed, its appointment saved), and an answer
+// that comes late or twice moves nothing.
 class AuctionCapture : public QObject
 {
     Q_OBJECT
@@ -25,7 +28,9 @@ class AuctionCapture : public QObject
 public:
     struct Hooks {
         // Shows a new appointment before it is saved (the "show the
-        // appointment" preference); the run goes on when done is called.
+        // appointment" preference); the run waits until done is called, and
+        // then saves the appointment it showed. Calls of done after the
+        // first are ignored.
         std::function<void(const CalendarItem& item, std::function<void()> done)> displayAppointment;
         // Shows an alert's text.
         std::function<void(const QString& message)> alert;
@@ -41,6 +46,10 @@ public:
     // What was done, for callers that report it.
     int appointmentsSaved() const { return m_saved; }
     int alertsShown() const { return m_alerts; }
+    // Whether the browser gave its list of pages, and whether the run ended
+    // because nothing answered where the pages were looked for.
+    bool pagesRead() const { return m_pagesRead; }
+    bool browserUnreachable() const { return m_browserUnreachable; }
 
 Q_SIGNALS:
     // completed is false when an error ended the run (the history list is
@@ -48,11 +57,18 @@ Q_SIGNALS:
     void finished(bool completed, const QString& why);
 
 private:
+    // Runs one step; an error it raises ends the run (traced, finished).
+    void step(const std::function<void()>& work);
+    // The number of the answer the run waits for next; an answer is taken
+    // (once) by taking(call) only while it is the one awaited.
+    quint64 awaitAnswer() { return ++m_awaited; }
+    bool taking(quint64 call);
     void listPages();
     void pagesListed(const QList<OpenPage>& pages);
     void nextPage();
     void duplicatesChecked(const QList<CalendarItem>& items);
     void capturePage();
+    void reviewed(quint64 call);
     void saveAppointment();
     void saved(const QString& entryId);
     void finishPage(const QString& entryId);
@@ -71,6 +87,9 @@ private:
     CalendarItem m_item;
     QDateTime m_localEnd;
     bool m_done = false;
+    quint64 m_awaited = 0;
+    bool m_pagesRead = false;
+    bool m_browserUnreachable = false;
     int m_saved = 0;
     int m_alerts = 0;
 };

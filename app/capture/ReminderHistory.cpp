@@ -6,6 +6,7 @@
 #include "files/SafeFile.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace
@@ -15,7 +16,10 @@ constexpr int kFieldCount = 5;
 QString field(const QString& text)
 {
     QString written = text;
-    return written.replace(ReminderHistory::separator(), ReminderHistory::separatorStandIn());
+    written.replace(ReminderHistory::separator(), ReminderHistory::separatorStandIn());
+    // A line break would split the record: each run of CR and LF becomes a blank.
+    static const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n]+"));
+    return written.replace(lineBreaks, QStringLiteral(" "));
 }
 } // namespace
 

@@ -29,7 +29,8 @@ namespace ReminderHistory
 // The field separator, U+00B1 (the plus-minus sign).
 QChar separator();
 // What a separator inside a field is written as, so the line still reads
-// back into five fields: "+/-".
+// back into five fields: "+/-". A run of line breaks (CR, LF) inside a field
+// is written as one blank, so the record stays on its line.
 QString separatorStandIn();
 
 // ProgramFolder + "/listings.dat".

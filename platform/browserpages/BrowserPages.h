@@ -19,6 +19,10 @@ public:
     struct Result {
         bool ok = true;
         QString error;
+        // Nothing answered where the pages were looked for (no browser is
+        // running there, or it does not listen): a set-up fault rather than
+        // a browser that answered wrongly.
+        bool unreachable = false;
     };
     using Done = std::function<void(const Result&, const QList<OpenPage>&)>;
 

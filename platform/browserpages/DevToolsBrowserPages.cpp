@@ -92,6 +92,7 @@ public:
             m_stopReason = QStringLiteral("The browser did not answer at %1 within %2 ms")
                                .arg(m_listUrl.toString())
                                .arg(m_limits.listTimeoutMs);
+            m_stopUnanswered = true;
             m_reply->abort();
         });
         m_listTimer.start(m_limits.listTimeoutMs);
@@ -111,14 +112,15 @@ private:
         reply->deleteLater();
         const QString where = m_listUrl.toString();
         if (!m_stopReason.isEmpty()) {
-            fail(m_stopReason);
+            fail(m_stopReason, m_stopUnanswered);
             return;
         }
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() != QNetworkReply::NoError && status == 0) {
             fail(QStringLiteral("The browser cannot be reached at %1 (%2); is it running with "
                                 "--remote-debugging-port?")
-                     .arg(where, reply->errorString()));
+                     .arg(where, reply->errorString()),
+                 true);
             return;
         }
         if (status != 200) {
@@ -192,10 +194,13 @@ private:
                 pages.append(*page);
             }
         }
-        deliver(BrowserPages::Result{true, QString()}, pages);
+        deliver(BrowserPages::Result{true, QString(), false}, pages);
     }
 
-    void fail(const QString& text) { deliver(BrowserPages::Result{false, text}, {}); }
+    void fail(const QString& text, bool unreachable = false)
+    {
+        deliver(BrowserPages::Result{false, text, unreachable}, {});
+    }
 
     void deliver(const BrowserPages::Result& result, const QList<OpenPage>& pages)
     {
@@ -225,6 +230,7 @@ private:
     QNetworkReply* m_reply = nullptr;
     QTimer m_listTimer;
     QString m_stopReason;
+    bool m_stopUnanswered = false;
     QList<Target> m_targets;
     std::vector<std::optional<OpenPage>> m_pages;
     qsizetype m_next = 0;

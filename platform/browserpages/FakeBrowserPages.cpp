@@ -11,7 +11,7 @@ void FakeBrowserPages::list(QObject* context, Done done)
     if (m_failure.isEmpty()) {
         pages = m_pages;
     } else {
-        result = {false, m_failure};
+        result = {false, m_failure, false};
     }
     auto answer = [result, pages, done = std::move(done)] {
         done(result, pages);

@@ -4,6 +4,7 @@
 #include "capture/OutlookReminders.h"
 #include "capture/ReminderHistory.h"
 #include "core/AppContext.h"
+#include "core/AppError.h"
 #include "core/Clock.h"
 #include "core/Startup.h"
 #include "support/ScopedTimeZone.h"
@@ -11,7 +12,11 @@
 #include "tray/AlertText.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+
+#include <optional>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -80,7 +85,11 @@ protected:
         hooks.displayAppointment = [this](const CalendarItem& item, std::function<void()> done) {
             shown.append(item.Subject);
             savedWhenShown = calendar.stored().size();
-            done();
+            if (review) {
+                review(item, std::move(done));
+            } else {
+                done();
+            }
         };
         AuctionCapture run(pages, with, QStringLiteral("ebay.com"), hooks);
         bool ended = false;
@@ -97,6 +106,8 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }
         EXPECT_TRUE(ended);
+        pagesRead = run.pagesRead();
+        browserUnreachable = run.browserUnreachable();
         return completed;
     }
 
@@ -107,7 +118,11 @@ protected:
     QStringList alerts;
     QStringList shown;
     qsizetype savedWhenShown = -1;
+    // When set, the review of an appointment: it calls done when it is over.
+    std::function<void(const CalendarItem& item, std::function<void()> done)> review;
     QString stoppedBecause;
+    bool pagesRead = false;
+    bool browserUnreachable = false;
 };
 } // namespace
 
@@ -222,10 +237,173 @@ TEST_F(AuctionCaptureTest, AnUnreadablePageEndsTheRunAndKeepsWhatWasDone)
     EXPECT_FALSE(capture(&calendar));
     EXPECT_EQ(calendar.stored().size(), 1);
 
-    // A browser that does not answer: nothing at all.
-    pages.result = {false, QStringLiteral("no browser at http://127.0.0.1:9222")};
+    // A browser that does not answer: nothing at all, and the run says it was that.
+    EXPECT_TRUE(pagesRead);
+    EXPECT_FALSE(browserUnreachable);
+    pages.result = {false, QStringLiteral("no browser at http://127.0.0.1:9222"), true};
     EXPECT_FALSE(capture(&calendar));
     EXPECT_EQ(stoppedBecause, QStringLiteral("no browser at http://127.0.0.1:9222"));
+    EXPECT_FALSE(pagesRead);
+    EXPECT_TRUE(browserUnreachable);
+}
+
+// An error raised by any step, a hook's included, ends the run: traced, the
+// run finished, the program going on.
+TEST_F(AuctionCaptureTest, AnErrorInAnyStepEndsTheRunAndIsTraced)
+{
+    AppContext::instance().gDebug = QStringLiteral("1");
+    Startup::saveSetting(QStringLiteral("DisplayAppt"), QStringLiteral("1"));
+    review = [](const CalendarItem&, std::function<void()>) {
+        throw AppError(13, QStringLiteral("Type mismatch"));
+    };
+    EXPECT_FALSE(capture(&calendar));
+    EXPECT_TRUE(stoppedBecause.contains(QStringLiteral("Type mismatch"))) << stoppedBecause.toStdString();
+    EXPECT_TRUE(calendar.stored().isEmpty());
+
+    // An error after the save: what was saved stays, nothing more is done.
+    review = nullptr;
+    Startup::saveSetting(QStringLiteral("DisplayAppt"), QStringLiteral("0"));
+    pages.pages = {pages.pages.constFirst(), pages.pages.constLast()};
+    int alertsAsked = 0;
+    alerts.clear();
+    AuctionCapture::Hooks failing;
+    failing.alert = [&alertsAsked](const QString&) {
+        ++alertsAsked;
+        throw std::runtime_error("the alert window could not be made");
+    };
+    AuctionCapture run(pages, &calendar, QStringLiteral("ebay.com"), failing);
+    bool ended = false;
+    QString why;
+    QObject::connect(&run, &AuctionCapture::finished, [&](bool ok, const QString& reason) {
+        ended = true;
+        EXPECT_FALSE(ok);
+        why = reason;
+    });
+    run.run();
+    QElapsedTimer timer;
+    timer.start();
+    while (!ended && timer.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(why, QStringLiteral("the alert window could not be made"));
+    EXPECT_EQ(alertsAsked, 1);
+    EXPECT_EQ(calendar.stored().size(), 1);
+    const QByteArray trace = folder.read(QStringLiteral("log.log"));
+    EXPECT_TRUE(trace.contains("capture stopped: the alert window could not be made")) << trace.toStdString();
+    AppContext::instance().gDebug = QStringLiteral("0");
+}
+
+// The review holds the run: the next page waits until it is over, the
+// appointment shown is the one saved, and an answer given twice or late
+// moves nothing.
+TEST_F(AuctionCaptureTest, AReviewHoldsTheRunAndEachPageIsSavedAsItself)
+{
+    Startup::saveSetting(QStringLiteral("DisplayAppt"), QStringLiteral("1"));
+    QList<std::function<void()>> open;
+    review = [&open](const CalendarItem&, std::function<void()> done) {
+        open.append(std::move(done));
+    };
+    std::optional<bool> completed;
+    AuctionCapture::Hooks hooks;
+    hooks.alert = [this](const QString& message) {
+        alerts.append(message);
+    };
+    hooks.displayAppointment = [this](const CalendarItem& item, std::function<void()> done) {
+        shown.append(item.Subject);
+        review(item, std::move(done));
+    };
+    AuctionCapture run(pages, &calendar, QStringLiteral("ebay.com"), hooks);
+    QObject::connect(&run, &AuctionCapture::finished, [&](bool ok, const QString&) { completed = ok; });
+    run.run();
+    const auto settle = [](int ms) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+    };
+    const auto waitFor = [](const std::function<bool()>& condition) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition() && timer.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return condition();
+    };
+    ASSERT_TRUE(waitFor([&] { return open.size() == 1; }));
+    // Held open: nothing is saved, written or shown, and the next page waits.
+    settle(300);
+    EXPECT_EQ(open.size(), 1);
+    EXPECT_TRUE(calendar.stored().isEmpty());
+    EXPECT_TRUE(ReminderHistory::readAll().isEmpty());
+    EXPECT_TRUE(alerts.isEmpty());
+
+    // The window says twice that it closed: one save.
+    open.at(0)();
+    open.at(0)();
+    ASSERT_TRUE(waitFor([&] { return open.size() == 2; }));
+    settle(200);
+    EXPECT_EQ(calendar.stored().size(), 1);
+    // A late word from the first review does not end the second.
+    open.at(0)();
+    settle(200);
+    EXPECT_EQ(calendar.stored().size(), 1);
+    EXPECT_FALSE(completed);
+    open.at(1)();
+    ASSERT_TRUE(waitFor([&] { return completed.has_value(); }));
+    EXPECT_TRUE(*completed);
+
+    ASSERT_EQ(shown.size(), 2);
+    ASSERT_EQ(calendar.stored().size(), 2);
+    EXPECT_EQ(calendar.stored().at(0).Subject, QStringLiteral("eBay: ") + pages.pages.at(0).title);
+    EXPECT_EQ(calendar.stored().at(0).Start, QDateTime(QDate(2029, 12, 31), QTime(18, 45)));
+    EXPECT_EQ(calendar.stored().at(1).Subject, QStringLiteral("eBay: ") + pages.pages.at(2).title);
+    EXPECT_EQ(calendar.stored().at(1).Start, QDateTime(QDate(2029, 12, 30), QTime(12, 30, 15)));
+    const QList<ReminderRecord> lines = ReminderHistory::readAll();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines.at(0).ItemNumber, QStringLiteral("3712349999"));
+    EXPECT_EQ(lines.at(0).Expire, calendar.stored().at(0).Start);
+    EXPECT_EQ(lines.at(1).ItemNumber, QStringLiteral("3712340000"));
+    EXPECT_EQ(lines.at(1).Expire, calendar.stored().at(1).Start);
+    ASSERT_EQ(alerts.size(), 2);
+    EXPECT_TRUE(alerts.at(1).endsWith(QStringLiteral("Expires: 2029-12-30 12:30:15")));
+}
+
+// Pages that are no auction pages are skipped and the run goes on: a second
+// link on a lookalike host (it holds "ebay.com", but not "ebay.com/"), and a
+// page with a single link.
+TEST_F(AuctionCaptureTest, LookalikesAndPagesWithOneLinkAreSkippedAndTheRunGoesOn)
+{
+    AppContext::instance().gDebug = QStringLiteral("1");
+    OpenPage lookalike
+        = itemPage(QStringLiteral("3712341111"), QStringLiteral("Dec-31-29 10:45:00 PST"), QStringLiteral("Lookalike"));
+    lookalike.links[1] = QStringLiteral("http://www.ebay.com.example.net/item");
+    OpenPage oneLink
+        = itemPage(QStringLiteral("3712342222"), QStringLiteral("Dec-31-29 10:45:00 PST"), QStringLiteral("One link"));
+    oneLink.links = {QStringLiteral("http://www.ebay.com/")};
+    const OpenPage item = pages.pages.constFirst();
+    pages.pages = {lookalike, oneLink, item};
+    ASSERT_TRUE(capture(&calendar)) << stoppedBecause.toStdString();
+    ASSERT_EQ(calendar.stored().size(), 1);
+    EXPECT_EQ(calendar.stored().at(0).Subject, QStringLiteral("eBay: ") + item.title);
+    const QList<ReminderRecord> lines = ReminderHistory::readAll();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines.at(0).ItemNumber, QStringLiteral("3712349999"));
+    EXPECT_EQ(alerts.size(), 1);
+    EXPECT_EQ(folder.read(QStringLiteral("log.log")).count("No Auction Page"), 1);
+    AppContext::instance().gDebug = QStringLiteral("0");
+}
+
+// The history line comes before the alert: a history file that cannot be
+// written ends the run there, with the appointment saved and no alert.
+TEST_F(AuctionCaptureTest, AHistoryFileThatCannotBeWrittenStopsTheRunBeforeItsAlert)
+{
+    ASSERT_TRUE(QDir().mkpath(ReminderHistory::path())); // a folder where the file goes
+    EXPECT_FALSE(capture(&calendar));
+    EXPECT_EQ(stoppedBecause, QStringLiteral("the reminder history could not be written"));
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_EQ(calendar.stored().size(), 1);
 }
 
 TEST_F(AuctionCaptureTest, TheAppointmentIsShownBeforeItIsSavedWhenAsked)

@@ -89,6 +89,28 @@ TEST(ReminderHistory, ASeparatorInsideAFieldIsWrittenAsPlusSlashMinus)
     EXPECT_EQ(read[0].EntryID, "id+/-\"");
 }
 
+// A page can put line breaks into its title or address: the record stays on
+// its line, each run of CR and LF written as one blank.
+TEST(ReminderHistory, LineBreaksInsideAFieldAreWrittenAsABlank)
+{
+    TestFolder folder;
+    ASSERT_TRUE(ReminderHistory::append(
+        ReminderRecord{QStringLiteral("Brass\r\nCompass\rwith\nlid\r\n\r\n"), QStringLiteral("7\n7"),
+                       at(2026, 12, 20, 10, 0, 0), QStringLiteral("http://pages/?a\r\nb"), QStringLiteral("id\r")}));
+    ASSERT_TRUE(ReminderHistory::append(record(QStringLiteral("Next"), QStringLiteral("78"), at(2026, 12, 21))));
+    const QByteArray written = folder.read(QStringLiteral("listings.dat"));
+    EXPECT_EQ(written.count('\n'), 2) << written.toStdString();
+    EXPECT_EQ(written.count('\r'), 2) << written.toStdString();
+    const QList<ReminderRecord> read = ReminderHistory::readAll();
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(read[0].ItemName, "Brass Compass with lid");
+    EXPECT_EQ(read[0].ItemNumber, "7 7");
+    EXPECT_EQ(read[0].Expire, at(2026, 12, 20, 10, 0, 0));
+    EXPECT_EQ(read[0].URL, "http://pages/?a b");
+    EXPECT_EQ(read[0].EntryID, "id \"");
+    EXPECT_EQ(read[1].ItemName, "Next");
+}
+
 TEST(ReminderHistory, AnUnreadableLineIsSkippedWithATraceLineAndTheRestStillRead)
 {
     TestFolder folder;

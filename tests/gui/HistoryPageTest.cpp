@@ -170,6 +170,27 @@ TEST_F(HistoryPageTest, TheSelectionFollowsThePointerAndADoubleClickOpensTheAuct
     EXPECT_EQ(shell.opened(), QStringList{"http://pages/103"});
 }
 
+// A history line comes from a web page: a double click opens web addresses
+// only, never a file, a script or another program's scheme.
+TEST_F(HistoryPageTest, ADoubleClickOpensOnlyHttpAndHttpsAddresses)
+{
+    const QString addresses[] = {QStringLiteral("http://pages/1"),         QStringLiteral("HTTPS://pages/2"),
+                                 QStringLiteral("file:///etc/passwd"),     QStringLiteral("javascript:alert(1)"),
+                                 QStringLiteral("smb://host/share/x.exe"), QStringLiteral("/usr/bin/xterm"),
+                                 QStringLiteral(" http://pages/7")};
+    for (const QString& address : addresses) {
+        ASSERT_TRUE(ReminderHistory::append(
+            ReminderRecord{QStringLiteral("Item"), QStringLiteral("1"), at(20, 9), address, QStringLiteral("e")}));
+    }
+    openPage();
+    // The list shows the newest first.
+    for (int row = 0; row < list().topLevelItemCount(); ++row) {
+        hover(row);
+        history().lsthistory_DblClick();
+    }
+    EXPECT_EQ(shell.opened(), (QStringList{QStringLiteral("HTTPS://pages/2"), QStringLiteral("http://pages/1")}));
+}
+
 TEST_F(HistoryPageTest, OpenHandsOnTheSelectedRowsEntryText)
 {
     captureFive();

@@ -176,14 +176,20 @@ TEST(DevToolsBrowserPages, AListThatCannotBeReadFailsTheCallWithinItsTimeLimit)
     const QString closedAddress = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
     closed.close();
 
-    const QString cases[] = {silent.address(), notFound.address() + QStringLiteral("/elsewhere"), closedAddress};
+    // Nothing answering (silence, nobody listening) is told apart from a wrong answer.
+    const struct {
+        QString address;
+        bool unreachable;
+    } cases[]
+        = {{silent.address(), true}, {notFound.address() + QStringLiteral("/elsewhere"), false}, {closedAddress, true}};
     DevToolsLimits limits;
     limits.listTimeoutMs = 500;
-    for (const QString& address : cases) {
+    for (const auto& [address, unreachable] : cases) {
         SCOPED_TRACE(address.toStdString());
         const std::optional<Listing> listing = readPages(address, limits);
         ASSERT_TRUE(listing);
         EXPECT_FALSE(listing->result.ok);
+        EXPECT_EQ(listing->result.unreachable, unreachable);
         EXPECT_TRUE(listing->pages.isEmpty());
         EXPECT_TRUE(listing->result.error.contains(address)) << listing->result.error.toStdString();
         EXPECT_LT(listing->elapsedMs, 2500);

@@ -6,7 +6,6 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace
@@ -79,8 +78,8 @@ AppointmentWindow::AppointmentWindow(const CalendarItem& item, QWidget* parent)
     txtBody->setMinimumHeight(60);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    // The Close button rejects through the box alone: the dialog finishes once.
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons->button(QDialogButtonBox::Close), &QPushButton::clicked, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);

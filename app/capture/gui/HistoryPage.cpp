@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace
@@ -177,6 +178,13 @@ void HistoryPage::lsthistory_DblClick()
         return;
     }
     const QString address = row->text(Url);
+    // The line comes from a web page: only a web address is handed to the
+    // desktop, never a file, a script or another program's scheme.
+    const QString scheme = QUrl(address).scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        traceLog(QStringLiteral("not opened (not an http or https address): ") + address);
+        return;
+    }
     if (!ShellOpen::current().open(address)) {
         traceLog(QStringLiteral("could not open ") + address);
     }

@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 
+class AuctionCapture;
 class BidExecution;
 class BidsPage;
 class HistoryPage;
@@ -84,6 +85,8 @@ public:
     // Runs the browser capture (the capture hotkey and the tray's "add"):
     // every auction page open in the browser becomes a calendar reminder, a
     // history line and an alert. A press while a capture runs is dropped.
+    // Every reason a run ends is traced; when no browser answers, the user is
+    // told once (from the notification area), until a browser answers again.
     void RememberAuction();
     // Opens the calendar's appointment of a history line's EntryID text (it
     // ends with the line's closing quote); a failure says why in a message box.
@@ -147,6 +150,8 @@ public:
 Q_SIGNALS:
     // The program is to end (emitted by exitProgram after the clean-up).
     void exitRequested();
+    // The user was told why a capture gave nothing (text as shown).
+    void captureNoticeGiven(const QString& text);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -167,6 +172,7 @@ private:
     void layOut();
     void buildImageList();
     void popAlert(const QString& Msg, bool reportFailure);
+    void captureFinished(const AuctionCapture& capture, bool completed, const QString& why);
     void ShowTrayAlert(AlertRecord& record, qint32& value, QString& text, bool reportFailure);
 
     UpdatePage* m_updatePage = nullptr;
@@ -177,4 +183,6 @@ private:
     quint32 m_alertIcon = 0;
     // The capture under way, if any.
     QPointer<QObject> m_capture;
+    // Whether the user was told that no browser answered (and none has since).
+    bool m_noBrowserTold = false;
 };

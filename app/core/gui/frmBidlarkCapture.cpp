@@ -2,16 +2,18 @@
 // a capture, and opening a reminder kept in the calendar.
 #include "frmBidlark.h"
 
+#include "browserpages/DevToolsBrowserPages.h"
+#include "calendar/Calendar.h"
 #include "capture/AuctionCapture.h"
 #include "capture/CalendarSettings.h"
 #include "capture/DevToolsAddress.h"
 #include "capture/EbayDomain.h"
 #include "capture/gui/AppointmentWindow.h"
 #include "capture/gui/HistoryPage.h"
-#include "browserpages/DevToolsBrowserPages.h"
-#include "calendar/Calendar.h"
+#include "core/AppError.h"
 #include "core/TraceLog.h"
 #include "prompt/Prompt.h"
+#include "tray/gui/frmSysTray.h"
 
 #include <QPushButton>
 
@@ -25,43 +27,85 @@ void frmBidlark::RememberAuction()
         traceLog(QStringLiteral("a capture is under way"));
         return;
     }
-    const QString address = DevToolsAddress::address();
+    // Any error ends the run: it is traced, and the program goes on.
+    QString address;
+    QString domain;
+    try {
+        address = DevToolsAddress::address();
+        domain = EbayDomain::domain();
+    } catch (const AppError& error) {
+        traceLog(QStringLiteral("capture stopped: the capture's settings cannot be read: ") + error.toString());
+        return;
+    }
     const DevToolsBrowserPages::Endpoint endpoint = DevToolsBrowserPages::endpoint(address);
     if (!endpoint.refusal.isEmpty()) {
-        traceLog(endpoint.refusal);
+        traceLog(QStringLiteral("capture stopped: ") + endpoint.refusal);
         Prompt::current().ask(endpoint.refusal, Prompt::Buttons::Ok, Prompt::Icon::Exclamation,
                               Prompt::applicationTitle());
         return;
     }
     auto* run = new QObject(this);
     m_capture = run;
-    CalendarSettings::open(run, [this, run, address](std::unique_ptr<Calendar> calendar, const QString& error) {
-        if (!calendar) {
-            traceLog(QStringLiteral("no calendar: ") + error);
-        }
-        auto pages = std::make_shared<DevToolsBrowserPages>(address);
-        pages->setPageSkippedHandler([](const QString& url, const QString& reason) {
-            traceLog(QStringLiteral("page left out: ") + url + QStringLiteral(": ") + reason);
-        });
-        std::shared_ptr<Calendar> kept(std::move(calendar));
-        AuctionCapture::Hooks hooks;
-        hooks.alert = [this](const QString& message) { AlertPop(message); };
-        hooks.displayAppointment = [this](const CalendarItem& item, std::function<void()> done) {
-            auto* window = new AppointmentWindow(item, this);
-            window->setAttribute(Qt::WA_DeleteOnClose);
-            window->setWindowModality(Qt::ApplicationModal);
-            connect(window, &QDialog::finished, this, [done] { done(); });
-            window->open();
-        };
-        auto* capture = new AuctionCapture(*pages, kept.get(), EbayDomain::domain(), hooks, run);
-        connect(capture, &AuctionCapture::finished, this, [this, run, pages, kept](bool completed, const QString&) {
-            if (completed && historyPage) {
-                historyPage->cmdRefresh_Click();
+    CalendarSettings::open(run, [this, run, address, domain](std::unique_ptr<Calendar> calendar, const QString& error) {
+        try {
+            if (!calendar) {
+                traceLog(QStringLiteral("no calendar: ") + error);
             }
+            auto pages = std::make_shared<DevToolsBrowserPages>(address);
+            pages->setPageSkippedHandler([](const QString& url, const QString& reason) {
+                traceLog(QStringLiteral("page left out: ") + url + QStringLiteral(": ") + reason);
+            });
+            std::shared_ptr<Calendar> kept(std::move(calendar));
+            AuctionCapture::Hooks hooks;
+            hooks.alert = [this](const QString& message) {
+                AlertPop(message);
+            };
+            hooks.displayAppointment = [this](const CalendarItem& item, std::function<void()> done) {
+                // Modal to the whole program: the run waits for this window
+                // (it is told once, when the window has closed).
+                auto* window = new AppointmentWindow(item, this);
+                window->setAttribute(Qt::WA_DeleteOnClose);
+                window->setWindowModality(Qt::ApplicationModal);
+                connect(window, &QDialog::finished, this, [done] { done(); });
+                window->show();
+            };
+            auto* capture = new AuctionCapture(*pages, kept.get(), domain, hooks, run);
+            connect(capture, &AuctionCapture::finished, this,
+                    [this, run, pages, kept, capture](bool completed, const QString& why) {
+                        captureFinished(*capture, completed, why);
+                        run->deleteLater();
+                    });
+            capture->run();
+        } catch (const std::exception& failure) {
+            traceLog(QStringLiteral("capture stopped: ") + QString::fromLocal8Bit(failure.what()));
             run->deleteLater();
-        });
-        capture->run();
+        }
     });
+}
+
+void frmBidlark::captureFinished(const AuctionCapture& capture, bool completed, const QString& why)
+{
+    if (completed && historyPage) {
+        historyPage->cmdRefresh_Click();
+    }
+    // A browser that answered ends the silence about one that did not.
+    if (capture.pagesRead()) {
+        m_noBrowserTold = false;
+    }
+    if (!capture.browserUnreachable() || m_noBrowserTold) {
+        return;
+    }
+    // Said once, until a browser answers again: without it a broken set-up
+    // looks like a hotkey that does nothing.
+    m_noBrowserTold = true;
+    const QString text = QStringLiteral("Nothing was captured: no browser answered. ") + why;
+    traceLog(QStringLiteral("told the user: ") + text);
+    if (m_frmSysTray && m_frmSysTray->balloonsSupported()) {
+        m_frmSysTray->ShowBalloonTip(text, QStringLiteral("Bidlark"), 2);
+    } else {
+        notifyAlert(text);
+    }
+    Q_EMIT captureNoticeGiven(text);
 }
 
 void frmBidlark::DisplayOutlookAppt(const QString& entryText)
@@ -71,26 +115,27 @@ void frmBidlark::DisplayOutlookAppt(const QString& entryText)
         Prompt::current().ask(text, Prompt::Buttons::Ok, Prompt::Icon::Critical, Prompt::applicationTitle());
     };
     auto* call = new QObject(this);
-    CalendarSettings::open(call, [this, call, entryId, failed](std::unique_ptr<Calendar> calendar,
-                                                               const QString& error) {
-        if (!calendar) {
-            failed(error);
-            call->deleteLater();
-            return;
-        }
-        std::shared_ptr<Calendar> kept(std::move(calendar));
-        kept->item(entryId, call, [this, call, kept, failed](const CalendarResult& result, const CalendarItem& item) {
-            if (!result.ok()) {
-                failed(result.text);
-            } else {
-                auto* window = new AppointmentWindow(item, this);
-                window->setAttribute(Qt::WA_DeleteOnClose);
-                window->show();
-                traceLog(QStringLiteral("Display Outlook Appt."));
+    CalendarSettings::open(
+        call, [this, call, entryId, failed](std::unique_ptr<Calendar> calendar, const QString& error) {
+            if (!calendar) {
+                failed(error);
+                call->deleteLater();
+                return;
             }
-            call->deleteLater();
+            std::shared_ptr<Calendar> kept(std::move(calendar));
+            kept->item(entryId, call,
+                       [this, call, kept, failed](const CalendarResult& result, const CalendarItem& item) {
+                           if (!result.ok()) {
+                               failed(result.text);
+                           } else {
+                               auto* window = new AppointmentWindow(item, this);
+                               window->setAttribute(Qt::WA_DeleteOnClose);
+                               window->show();
+                               traceLog(QStringLiteral("Display Outlook Appt."));
+                           }
+                           call->deleteLater();
+                       });
         });
-    });
 }
 
 void frmBidlark::checkCalendar()
