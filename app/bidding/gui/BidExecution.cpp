@@ -35,6 +35,7 @@ void BidExecution::attach(BidEngine& engine)
     connect(&engine, &BidEngine::placementRefused, this, &BidExecution::placementRefused);
     connect(&engine, &BidEngine::placingDueBidsChanged, this, &BidExecution::placingDueBidsChanged);
     connect(&engine, &BidEngine::interruptedPlacementFound, this, &BidExecution::interruptedPlacementFound);
+    connect(&engine, &BidEngine::groupNotice, this, &BidExecution::groupNotice);
     connect(&engine, &BidEngine::siteClockMeasured, this, &BidExecution::siteClockMeasured);
 }
 
@@ -180,6 +181,15 @@ void BidExecution::interruptedPlacementFound(const QString&, const QString& text
 {
     Q_EMIT statusChanged(text);
     ask(text, Prompt::Buttons::Ok, Prompt::Icon::Exclamation);
+}
+
+void BidExecution::groupNotice(const QString&, const QString& text)
+{
+    // A snipe group's outcome changes what the list shows and what will be bid on.
+    Q_EMIT statusChanged(text);
+    Q_EMIT alertRequested(text);
+    Q_EMIT bidListChanged();
+    ask(text, Prompt::Buttons::Ok, Prompt::Icon::Information);
 }
 
 void BidExecution::updateBusy()
