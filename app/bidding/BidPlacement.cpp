@@ -297,6 +297,7 @@ void BidPlacement::claimed(const AuctionStore::Claim& claim)
     case Claimed::GroupWon:
     case Claimed::GroupPending:
         m_outcome.groupHeld = true;
+        m_outcome.groupWon = claim.outcome == Claimed::GroupWon;
         failWith(claim.reason);
         return;
     case Claimed::Claimed:

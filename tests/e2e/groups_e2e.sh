@@ -142,6 +142,8 @@ wait_for "[ \$(date +%s) -ge $((t + 47)) ]" 60
 check "watch: one bid on each of the first two" \
     "[ \$(bids_for '$work/watch.log' 5001) -eq 1 ] && [ \$(bids_for '$work/watch.log' 5002) -eq 1 ]"
 check "watch: no bid on the third" "[ \$(bids_for '$work/watch.log' 5003) -eq 0 ]"
+check "watch: the third's placement ends without an error" \
+    "! grep -q 'item 5003' '$work/watch.err' && grep -q 'item 5003: not bid on: the group watch was won with item 5002' '$work/watch.out'"
 check "watch: the one outside the group is bid on" "[ \$(bids_for '$work/watch.log' 5009) -eq 1 ]"
 check "watch: the outcomes are stored" \
     "[ \"\$(ini_of '$work/watch' 5001 Outcome) \$(ini_of '$work/watch' 5002 Outcome) \$(ini_of '$work/watch' 5003 Outcome)\" = 'lost won group-won' ]"

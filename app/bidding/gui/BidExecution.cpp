@@ -114,6 +114,12 @@ void BidExecution::placementFinished(const PlacementOutcome& outcome)
         m_placingNow.remove(outcome.itemNumber);
     }
     updateBusy();
+    if (outcome.groupWon && !outcome.instant) {
+        // Its group's win has been told, with the auctions it cancels.
+        Q_EMIT statusChanged(QStringLiteral("Item %1: not bid on: %2").arg(outcome.itemNumber, outcome.error));
+        Q_EMIT bidListChanged();
+        return;
+    }
     const QString summary = PlacementMessages::summaryText(outcome);
     Q_EMIT statusChanged(
         QStringLiteral("%1  %2").arg(outcome.requestTime.time().toString(QStringLiteral("HH:mm:ss")), summary));
