@@ -1,6 +1,7 @@
 #include "AddCommand.h"
 
 #include "CliCommand.h"
+#include "GroupCommand.h"
 #include "ItemLookup.h"
 #include "bidding/AuctionStore.h"
 #include "bidding/BidEntry.h"
@@ -9,7 +10,8 @@
 
 #include <optional>
 
-const char* const AddCommand::usage = "add ITEM --max-bid AMOUNT [--minutes M] [--seconds S] [--increment]";
+const char* const AddCommand::usage
+    = "add ITEM --max-bid AMOUNT [--minutes M] [--seconds S] [--increment] [--group NAME]";
 
 namespace
 {
@@ -23,6 +25,7 @@ struct Request {
     QString minutes = QStringLiteral("0");
     QString seconds = QStringLiteral("30");
     bool increment = false;
+    QString group;
     QString problem; // a usage error
 };
 
@@ -50,6 +53,8 @@ Request parse(const QStringList& args)
             r.minutes = *minutes;
         } else if (const auto seconds = optionValue(args, i, QStringLiteral("--seconds"))) {
             r.seconds = *seconds;
+        } else if (const auto group = optionValue(args, i, QStringLiteral("--group"))) {
+            r.group = *group;
         } else if (arg == QLatin1String("--increment")) {
             r.increment = true;
         } else if (arg.startsWith(QLatin1String("--"))) {
@@ -85,6 +90,7 @@ BidEntryForm filledForm(const Request& r, const ItemData& item)
     form.increment = r.increment;
     form.bidEndsRaw = item.endsRaw;
     form.bidUrl = item.url;
+    form.group = r.group;
     return form;
 }
 
@@ -137,5 +143,9 @@ int AddCommand::run(const QStringList& args, QTextStream& out, QTextStream& err)
     BidEntryForm form = filledForm(request, *fetched.item);
     const Account::LoadResult account = Account::loadAndWait(kSecretStoreWaitMs);
     const BidEntryOutcome outcome = BidEntry::save(form, account.account.userId, account.account.password);
-    return report(outcome, account, out, err);
+    const int code = report(outcome, account, out, err);
+    if (outcome.saved()) {
+        GroupCommand::warnCloseCalls(request.item, out);
+    }
+    return code;
 }

@@ -6,6 +6,7 @@
 #include "CliCommand.h"
 #include "ClockCommand.h"
 #include "FolderCommand.h"
+#include "GroupCommand.h"
 #include "HistoryCommand.h"
 #include "InfoCommand.h"
 #include "IniCommand.h"
@@ -24,6 +25,7 @@ const QList<CliCommand>& cliCommands()
         {"info", InfoCommand::usage, &InfoCommand::run},
         {"add", AddCommand::usage, &AddCommand::run},
         {"remove", RemoveCommand::usage, &RemoveCommand::run},
+        {"group", GroupCommand::usage, &GroupCommand::run},
         {"list", ListCommand::usage, &ListCommand::run},
         {"history", HistoryCommand::usage, &HistoryCommand::run},
         {"account", AccountCommand::usage, &AccountCommand::run},

@@ -30,6 +30,7 @@ QJsonObject jsonOf(const BidListRow& row)
         {QStringLiteral("bidTime"), r[AuctionRecord::BidTime]},
         {QStringLiteral("bidder"), r[AuctionRecord::Bidder]},
         {QStringLiteral("state"), bidStateName(row.state)},
+        {QStringLiteral("group"), row.group},
         {QStringLiteral("error"), row.error},
     };
 }

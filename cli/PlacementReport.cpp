@@ -20,6 +20,12 @@ void PlacementReport::finished(const PlacementOutcome& outcome, QTextStream& out
     if (!outcome.clockNote.isEmpty()) {
         page += QStringLiteral("; ") + outcome.clockNote;
     }
+    if (outcome.groupWon) {
+        // Its group's win has been told: this is no failure.
+        out << stamp() << " item " << outcome.itemNumber << ": not bid on: " << outcome.error << '\n';
+        out.flush();
+        return;
+    }
     if (outcome.result == PlacementOutcome::Result::Error) {
         // After the request went out the bid may stand although no answer came.
         const QString sent = outcome.requestSent

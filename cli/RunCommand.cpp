@@ -141,6 +141,10 @@ int RunCommand::run(const QStringList& args, QTextStream& out, QTextStream& err)
         out << PlacementReport::stamp() << ' ' << text << '\n';
         out.flush();
     });
+    QObject::connect(&engine, &BidEngine::groupNotice, &loop, [&](const QString&, const QString& text) {
+        out << PlacementReport::stamp() << ' ' << text << '\n';
+        out.flush();
+    });
     QObject::connect(&engine, &BidEngine::drained, &loop, &QEventLoop::quit);
     QObject::connect(&stopSignals, &StopSignals::received, &loop, [&](int signalNumber) {
         out << PlacementReport::stamp() << " stopping on signal " << signalNumber;

@@ -1,5 +1,7 @@
 #include "AuctionStore.h"
 
+#include "SnipeGroup.h"
+
 #include "core/AppContext.h"
 #include "core/GeneralDate.h"
 #include "core/IniEngine.h"
@@ -7,6 +9,7 @@
 #include "core/ProgramFolder.h"
 #include "core/TraceLog.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -224,6 +227,16 @@ bool AuctionStore::isBidPlaced(const QString& itemNumber)
     return IniEngine::value(path(), itemNumber, QStringLiteral("BidPlaced"), QString()) == QLatin1String("True");
 }
 
+QString AuctionStore::groupOf(const QString& itemNumber)
+{
+    return IniEngine::value(path(), itemNumber, SnipeGroup::groupKey(), QString()).trimmed();
+}
+
+QString AuctionStore::outcomeOf(const QString& itemNumber)
+{
+    return IniEngine::value(path(), itemNumber, SnipeGroup::outcomeKey(), QString()).trimmed();
+}
+
 bool AuctionStore::hasEnded(const QString& closeText, const QDateTime& now)
 {
     const std::optional<QDateTime> close = GeneralDate::parse(closeText);
@@ -256,6 +269,8 @@ QList<AuctionStore::Claim> AuctionStore::claimForBids(const QList<ClaimRequest>&
     const IniEngine::WriteResult write = IniEngine::apply(path(), [&](const IniDocument& current) {
         QList<IniEngine::Edit> edits;
         claims.clear();
+        const QList<SnipeGroup::Member> members = SnipeGroup::members(current);
+        QStringList claimedHere;
         for (const ClaimRequest& request : requests) {
             const QString& item = request.itemNumber;
             Claim claim;
@@ -274,8 +289,20 @@ QList<AuctionStore::Claim> AuctionStore::claimForBids(const QList<ClaimRequest>&
                 claim.outcome = Claim::Outcome::Ended;
             } else if (!request.expectedBidTime.isEmpty() && marked) {
                 claim.outcome = Claim::Outcome::AlreadyPlaced;
+            } else if (const SnipeGroup::Decision decision = SnipeGroup::decide(members, item, claimedHere);
+                       decision.kind != SnipeGroup::Decision::Kind::Bid) {
+                claim.reason = SnipeGroup::decisionText(decision);
+                if (decision.kind == SnipeGroup::Decision::Kind::GroupWon) {
+                    claim.outcome = Claim::Outcome::GroupWon;
+                    if (current.value(item, SnipeGroup::outcomeKey()).value_or(QString()).trimmed().isEmpty()) {
+                        edits.append(IniEngine::Edit::set(item, SnipeGroup::outcomeKey(), SnipeGroup::groupWon()));
+                    }
+                } else {
+                    claim.outcome = Claim::Outcome::GroupPending;
+                }
             } else {
                 edits.append(IniEngine::Edit::set(item, QStringLiteral("BidPlaced"), QStringLiteral("True")));
+                claimedHere.append(item);
             }
             claims.append(claim);
         }
@@ -317,4 +344,55 @@ AuctionStore::Result AuctionStore::releaseClaim(const QString& itemNumber, const
         return edits;
     });
     return written(write, planned);
+}
+
+AuctionStore::Result AuctionStore::setGroup(const QString& itemNumber, const QString& group)
+{
+    Result planned;
+    const IniEngine::WriteResult write = IniEngine::apply(path(), [&](const IniDocument& current) {
+        QList<IniEngine::Edit> edits;
+        if (!current.keys(itemNumber) || !indexHolds(current, itemNumber)) {
+            planned.outcome = Outcome::NotFound;
+            return edits;
+        }
+        const QString name = group.trimmed();
+        edits.append(name.isEmpty() ? IniEngine::Edit::removeKey(itemNumber, SnipeGroup::groupKey())
+                                    : IniEngine::Edit::set(itemNumber, SnipeGroup::groupKey(), name));
+        return edits;
+    });
+    return written(write, planned);
+}
+
+AuctionStore::Result AuctionStore::recordOutcome(const QString& itemNumber, bool won, QStringList* cancelled)
+{
+    Result planned;
+    QStringList marked;
+    const IniEngine::WriteResult write = IniEngine::apply(path(), [&](const IniDocument& current) {
+        QList<IniEngine::Edit> edits;
+        marked.clear();
+        const QList<SnipeGroup::Member> members = SnipeGroup::members(current);
+        const auto self = std::find_if(members.cbegin(), members.cend(),
+                                       [&](const SnipeGroup::Member& member) { return member.item == itemNumber; });
+        if (self == members.cend() || self->group.isEmpty() || !self->outcome.isEmpty()) {
+            planned.outcome = Outcome::NotFound;
+            return edits;
+        }
+        edits.append(
+            IniEngine::Edit::set(itemNumber, SnipeGroup::outcomeKey(), won ? SnipeGroup::won() : SnipeGroup::lost()));
+        if (won) {
+            for (const SnipeGroup::Member& member : members) {
+                if (member.item != itemNumber && member.group == self->group && !member.placed
+                    && member.outcome.isEmpty()) {
+                    edits.append(IniEngine::Edit::set(member.item, SnipeGroup::outcomeKey(), SnipeGroup::groupWon()));
+                    marked.append(member.item);
+                }
+            }
+        }
+        return edits;
+    });
+    const Result result = written(write, planned);
+    if (cancelled && result.outcome == Outcome::Done) {
+        *cancelled = marked;
+    }
+    return result;
 }

@@ -85,6 +85,9 @@ Result removeAuction(const QString& itemNumber);
 Result markBidPlaced(const QString& itemNumber);
 // The auction's "BidPlaced" is "True" (exact text).
 bool isBidPlaced(const QString& itemNumber);
+// The auction's snipe group and its outcome ("Group", "Outcome"), trimmed; empty when missing.
+QString groupOf(const QString& itemNumber);
+QString outcomeOf(const QString& itemNumber);
 
 // An auction's end as read: it has passed once the clock is past the end's
 // own second (a bid in that second is still in time). An end that is not a
@@ -99,12 +102,14 @@ struct Claim {
         Ended, // its end has passed
         AlreadyPlaced, // marked by an earlier placement: a scheduled bid goes out once
         WriteFailed, // the mark could not be written: the file is as it was
+        GroupWon, // another auction of its snipe group was won: marked "group-won" instead
+        GroupPending, // another auction of its snipe group was bid on and its outcome is not known
     };
     Outcome outcome = Outcome::Claimed;
     QString maxBid; // Claimed: the stored "MaxBid", as stored
     QString bidTime; // Claimed: the stored "BidTime"
     QString close; // the stored "Close", when there was one
-    QString reason; // WriteFailed: why
+    QString reason; // WriteFailed: why; GroupWon, GroupPending: what stood in the way
 };
 
 // Reads the auction again under the file's lock and, when it may be bid on,
@@ -112,7 +117,9 @@ struct Claim {
 // still be in the index with its section, its end must not have passed at
 // now, and, when expectedBidTime is not empty (a scheduled bid), its
 // "BidTime" must be that text and it must not be marked already. A bid asked
-// for at once (expectedBidTime empty) may go to a marked auction.
+// for at once (expectedBidTime empty) may go to a marked auction. An auction
+// of a snipe group is claimed only as SnipeGroup::decide allows, the claims
+// of the same change counted as bid on.
 Claim claimForBid(const QString& itemNumber, const QString& expectedBidTime, const QDateTime& now);
 // Several claims of different auctions in one change of the file: one
 // answer per request, in order.
@@ -128,5 +135,16 @@ QList<Claim> claimForBids(const QList<ClaimRequest>& requests);
 // still has the claimed "BidTime" (a removed or re-entered auction is left
 // alone). NotFound when there was nothing of the claim to take back.
 Result releaseClaim(const QString& itemNumber, const QString& claimedBidTime);
+
+// Changes the auction's snipe group ("Group", after the twelve keys; an
+// empty name removes the key). NotFound when the index has no such auction.
+Result setGroup(const QString& itemNumber, const QString& group);
+
+// Stores the outcome of an auction of a snipe group that was bid on and has
+// ended: "Outcome" = "won" or "lost". A win also marks, in the same change,
+// every other auction of its group that was not bid on and has no outcome as
+// "group-won", and names them in cancelled. NotFound when the auction is gone,
+// is in no group or has its outcome already.
+Result recordOutcome(const QString& itemNumber, bool won, QStringList* cancelled = nullptr);
 
 } // namespace AuctionStore

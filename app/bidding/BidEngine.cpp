@@ -43,6 +43,7 @@ void BidEngine::start(const QString& programName, std::unique_ptr<SchedulerLock>
     connect(m_scheduler, &BidScheduler::interruptedPlacementFound, this, &BidEngine::interruptedPlacementFound);
     connect(m_scheduler, &BidScheduler::siteClockMeasured, this, &BidEngine::siteClockMeasured);
     connect(m_scheduler, &BidScheduler::siteClockFailed, this, &BidEngine::siteClockFailed);
+    connect(m_scheduler, &BidScheduler::groupNotice, this, &BidEngine::groupNotice);
     connect(m_scheduler, &BidScheduler::drained, this, &BidEngine::drained);
     m_thread->start();
     m_ticking = true;

@@ -62,6 +62,7 @@ Q_SIGNALS:
     void interruptedPlacementFound(const QString& itemNumber, const QString& text);
     void siteClockMeasured(qint64 offsetMs, qint64 lowMs, qint64 highMs, qint64 roundTripMs);
     void siteClockFailed(const QString& reason);
+    void groupNotice(const QString& itemNumber, const QString& text);
     void drained();
 
 private:

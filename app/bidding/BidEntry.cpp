@@ -127,6 +127,10 @@ BidEntryOutcome BidEntry::save(BidEntryForm& form, const QString& accountUserId,
             {QStringLiteral("BidEndsRaw"), form.bidEndsRaw},
             {QStringLiteral("AuctionURL"), form.bidUrl},
         };
+        // After the twelve keys, so that a program that does not know groups reads the file as before.
+        if (!form.group.trimmed().isEmpty()) {
+            values.append({QStringLiteral("Group"), form.group.trimmed()});
+        }
     } catch (const AppError& error) {
         traceLog(QStringLiteral("Error Occured: ") + error.description());
         return outcome(Step::Unreadable, {}, Icon::None, error.description());

@@ -16,6 +16,7 @@ struct BidEntryForm {
     bool increment = false; // cnkBidIncrement
     QString bidEndsRaw; // txtBidEndsRaw
     QString bidUrl; // txtBidURL
+    QString group; // the snipe group; empty: none
 };
 
 // How saving an auction from the page ended, with the message to show.

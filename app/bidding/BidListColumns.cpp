@@ -62,6 +62,8 @@ int BidListColumns::imageOf(BidState state)
         return 2;
     case BidState::Placed:
         return 4;
+    case BidState::GroupWon:
+        return 1;
     case BidState::Waiting:
         break;
     }
@@ -73,6 +75,11 @@ QString BidListColumns::toolTipOf(const BidListRow& row)
     QStringList lines;
     if (row.bidPlaced) {
         lines.append(QStringLiteral("The bid has been placed: no further bid goes out for this auction."));
+    }
+    if (row.state == BidState::GroupWon) {
+        lines.append(QStringLiteral("Not bid on: another auction of the group %1 was won.").arg(row.group));
+    } else if (row.outcome == QLatin1String("won")) {
+        lines.append(QStringLiteral("Won: this auction's group %1 wins no other.").arg(row.group));
     }
     if (!row.error.isEmpty()) {
         lines.append(row.error);
@@ -89,9 +96,34 @@ std::optional<BidListColumns::Rgb> BidListColumns::colourOf(BidState state)
         return Rgb{0, 0, 255};
     case BidState::Lost:
         return Rgb{255, 0, 0};
+    case BidState::GroupWon:
     case BidState::Placed:
     case BidState::Waiting:
         break;
     }
     return std::nullopt;
+}
+
+std::optional<BidListColumns::Rgb> BidListColumns::rowColourOf(const BidListRow& row)
+{
+    if (row.groupWon) {
+        return Rgb{0, 128, 0};
+    }
+    return colourOf(row.state);
+}
+
+QString BidListColumns::groupHeader()
+{
+    return QStringLiteral("Group");
+}
+
+QString BidListColumns::groupText(const BidListRow& row)
+{
+    if (row.group.isEmpty()) {
+        return {};
+    }
+    if (row.outcome == QLatin1String("won")) {
+        return row.group + QStringLiteral(" (won)");
+    }
+    return row.group;
 }

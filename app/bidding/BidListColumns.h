@@ -43,5 +43,12 @@ struct Rgb {
 };
 // The state's text colour; none for the list's default.
 std::optional<Rgb> colourOf(BidState state);
+// The row's text colour: every row of a snipe group that was won in one
+// colour, the others by their state.
+std::optional<Rgb> rowColourOf(const BidListRow& row);
+
+// The snipe group's column, after the eight: its header and the row's text.
+QString groupHeader(); // "Group"
+QString groupText(const BidListRow& row);
 
 } // namespace BidListColumns

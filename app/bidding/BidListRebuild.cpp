@@ -1,11 +1,14 @@
 #include "BidListRebuild.h"
 
 #include "AuctionStore.h"
+#include "SnipeGroup.h"
 #include "capture/ItemFetch.h"
 #include "core/Clock.h"
 #include "core/GeneralDate.h"
 #include "core/NumberText.h"
 #include "core/TraceLog.h"
+
+#include <QSet>
 
 namespace
 {
@@ -69,12 +72,21 @@ void BidListRebuild::start()
     }
     const QStringList items = AuctionStore::readIndex(count.value);
     traceLog(QStringLiteral("Loading Auctions into the array"));
+    QSet<QString> wonGroups;
+    for (const SnipeGroup::Member& member : SnipeGroup::readMembers()) {
+        if (!member.group.isEmpty() && member.outcome == SnipeGroup::won()) {
+            wonGroups.insert(member.group);
+        }
+    }
     for (const QString& item : items) {
         BidListRow row;
         row.itemNumber = item;
         row.record = AuctionStore::readRecord(item);
         row.bidPlaced = AuctionStore::isBidPlaced(item);
-        row.state = placedState(row.state, row.bidPlaced);
+        row.group = AuctionStore::groupOf(item);
+        row.outcome = AuctionStore::outcomeOf(item);
+        row.groupWon = !row.group.isEmpty() && wonGroups.contains(row.group);
+        row.state = groupState(placedState(row.state, row.bidPlaced), row.outcome);
         m_rows.append(row);
         m_done.append(false);
     }
@@ -102,7 +114,7 @@ void BidListRebuild::fetchNext()
                     row.record[AuctionRecord::CurrentBid] = QString(result.item->currentBid).remove(QLatin1Char('$'));
                     row.record[AuctionRecord::Bidder] = result.item->bidder;
                     row.error = classify(row, m_userId ? m_userId() : QString());
-                    row.state = placedState(row.state, row.bidPlaced);
+                    row.state = groupState(placedState(row.state, row.bidPlaced), row.outcome);
                 } else {
                     row.record[AuctionRecord::CurrentBid].clear();
                     row.error = !result.downloadFailure.isEmpty()

@@ -12,5 +12,8 @@ struct BidListRow {
     AuctionRecord record;
     BidState state = BidState::Waiting;
     bool bidPlaced = false; // "BidPlaced" is "True": the bid has gone out
+    QString group; // the snipe group ("Group"); empty: none
+    QString outcome; // "Outcome": "won", "lost", "group-won" or empty
+    bool groupWon = false; // an auction of its group was won
     QString error; // empty when the page was read; else why the row keeps its stored data only
 };

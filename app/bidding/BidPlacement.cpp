@@ -294,6 +294,12 @@ void BidPlacement::claimed(const AuctionStore::Claim& claim)
     case Claimed::WriteFailed:
         fail(QStringLiteral("marking the auction as bid on"), claim.reason + QStringLiteral(" (the bid was not sent)"));
         return;
+    case Claimed::GroupWon:
+    case Claimed::GroupPending:
+        m_outcome.groupHeld = true;
+        m_outcome.groupWon = claim.outcome == Claimed::GroupWon;
+        failWith(claim.reason);
+        return;
     case Claimed::Claimed:
         break;
     }

@@ -4,6 +4,7 @@
 #include "PlacementMessages.h"
 #include "PlacementRecovery.h"
 #include "SchedulerLock.h"
+#include "SnipeGroup.h"
 #include "core/AppError.h"
 #include "core/Clock.h"
 #include "core/GeneralDate.h"
@@ -29,7 +30,9 @@ BidScheduler::BidScheduler(QObject* parent)
     , m_timer(this) // a child, so it moves to the engine's thread with the scheduler
     , m_claimBatch(this)
     , m_siteClock(this)
+    , m_groupOutcomes(this)
 {
+    connect(&m_groupOutcomes, &GroupOutcomes::told, this, &BidScheduler::groupNotice);
     connect(&m_siteClock, &SiteClock::measured, this, [this](const SiteClockEstimate& estimate) {
         Q_EMIT siteClockMeasured(estimate.offsetMs(), estimate.offsetLowMs(), estimate.offsetHighMs(),
                                  estimate.roundTripMs());
@@ -88,6 +91,8 @@ void BidScheduler::runTick()
         checkLock();
         if (isPlacingDueBids()) {
             recoverOnce();
+            // Outcomes first: at start-up, those missing are asked for before any new bid.
+            checkGroupOutcomes();
             checkDue();
         }
     }
@@ -145,6 +150,11 @@ qint64 BidScheduler::prepareMs()
     }
 }
 
+void BidScheduler::checkGroupOutcomes()
+{
+    m_groupOutcomes.check(SiteClock::isEnabled() ? m_siteClock.siteNow() : Clock::now());
+}
+
 int BidScheduler::checkDue()
 {
     const AuctionStore::Schedule schedule = AuctionStore::buildSchedule();
@@ -170,6 +180,9 @@ int BidScheduler::checkDue()
         const QString key = item + QLatin1Char('\n') + bidTimeText;
         if (m_tried.contains(key) || m_inFlight.contains(item) || AuctionStore::isBidPlaced(item)) {
             continue;
+        }
+        if (AuctionStore::outcomeOf(item) == SnipeGroup::groupWon()) {
+            continue; // its group was won: told when the win was read
         }
         const qint64 untilMoment = now.msecsTo(*bidTime);
         if (nextMomentMs < 0 || untilMoment < nextMomentMs) {

@@ -2,6 +2,7 @@
 
 #include "BidPlacement.h"
 #include "ClaimBatch.h"
+#include "GroupOutcomes.h"
 #include "PlacementOutcome.h"
 #include "SchedulerLock.h"
 #include "SiteClock.h"
@@ -25,7 +26,10 @@ class PlacementRecovery;
 // while the auction runs); one already marked "BidPlaced", or already tried
 // in this run for the same bid time, is not placed again. The site's clock is
 // measured again when the last measurement is older than ten minutes and a
-// bid is due within them. Placements of
+// bid is due within them. Auctions of a snipe group wait for the outcomes of
+// their group (SnipeGroup, GroupOutcomes): one marked "group-won" is never
+// placed, and the claim just before a bid goes out applies the group's rule.
+// Placements of
 // different auctions run at once; one auction is never placed twice at the
 // same time. The check runs on every whole second of the clock, on a precise
 // timer. It lives on the thread it is used from; BidEngine gives it one of
@@ -67,7 +71,13 @@ public:
     void stopPlacing();
 
     // The time limit of each step of a placement.
-    void setStepTimeoutMs(int ms) { m_stepTimeoutMs = ms; }
+    void setStepTimeoutMs(int ms)
+    {
+        m_stepTimeoutMs = ms;
+        m_groupOutcomes.setStepTimeoutMs(ms);
+    }
+    // Reads the outcomes of the snipe groups' ended auctions that are due (the ticks run it).
+    void checkGroupOutcomes();
     // The setting PrepareSeconds in ms (0 to an hour; 30 s when not a number).
     static qint64 prepareMs();
     SiteClock& siteClock() { return m_siteClock; }
@@ -87,6 +97,8 @@ Q_SIGNALS:
     // Each measurement of the site's clock: what it gave, or why it gave nothing.
     void siteClockMeasured(qint64 offsetMs, qint64 lowMs, qint64 highMs, qint64 roundTripMs);
     void siteClockFailed(const QString& reason);
+    // An outcome of a snipe group's auction, or why it is not known yet.
+    void groupNotice(const QString& itemNumber, const QString& text);
     void drained();
 
 private:
@@ -99,6 +111,7 @@ private:
     QTimer m_timer;
     ClaimBatch m_claimBatch;
     SiteClock m_siteClock;
+    GroupOutcomes m_groupOutcomes;
     bool m_placeDueBids = false;
     bool m_ticking = false;
     bool m_stopping = false;

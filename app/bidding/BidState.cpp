@@ -23,9 +23,16 @@ BidState placedState(BidState classified, bool bidPlaced)
     return classified;
 }
 
+BidState groupState(BidState classified, const QString& outcome)
+{
+    return outcome == QLatin1String("group-won") ? BidState::GroupWon : classified;
+}
+
 QString bidStateName(BidState state)
 {
     switch (state) {
+    case BidState::GroupWon:
+        return QStringLiteral("group-won");
     case BidState::OutbidEnded:
         return QStringLiteral("outbid-ended");
     case BidState::Winnable:

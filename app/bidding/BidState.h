@@ -10,6 +10,7 @@ enum class BidState {
     Lost, // ended below the maximum with another high bidder
     Waiting, // anything else, an auction whose data could not be read included
     Placed, // its bid has gone out ("BidPlaced"), and it has not ended lost or outbid
+    GroupWon, // not bid on: another auction of its snipe group was won
 };
 
 // The state of an auction from its numbers; the first matching rule wins.
@@ -20,5 +21,9 @@ BidState classifyBid(double currentBid, double maxBid, const QDateTime& close, c
 // A marked auction ("BidPlaced") shows as placed unless the page says it ended lost or outbid.
 BidState placedState(BidState classified, bool bidPlaced);
 
-// The state's name in bidlark-cli's output: "outbid-ended", "winnable", "lost", "waiting", "placed".
+// An auction marked "group-won" shows so, whatever its page says.
+BidState groupState(BidState classified, const QString& outcome);
+
+// The state's name in bidlark-cli's output: "outbid-ended", "winnable", "lost", "waiting", "placed",
+// "group-won".
 QString bidStateName(BidState state);

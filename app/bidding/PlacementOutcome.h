@@ -17,6 +17,8 @@ struct PlacementOutcome {
     bool accepted = false; // the confirmation text of the BidAcceptedText setting
     bool requestSent = false; // the bid request went out (the auction is marked "BidPlaced")
     bool signInRefused = false; // the site answered the sign-in without the bid: the account is wrong
+    bool groupHeld = false; // not sent: its snipe group was won, or an earlier outcome is not known
+    bool groupWon = false; // not sent because its snipe group was won: the win was told already
     bool instant = false; // asked for at once ("Bid Now"), not by the due check
     int attempts = 0; // sign-ins tried (a sign-in that never reached the site is tried again)
     QString maxBid; // the maximum bid sent, as read from the auction file just before

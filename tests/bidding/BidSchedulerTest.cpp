@@ -2,6 +2,7 @@
 #include "bidding/AuctionStore.h"
 #include "bidding/PlacementRecord.h"
 #include "bidding/SchedulerLock.h"
+#include "bidding/SnipeGroup.h"
 #include "core/Clock.h"
 #include "core/Encrypt.h"
 #include "core/GeneralDate.h"
@@ -47,7 +48,8 @@ struct SchedulerWorld {
         setting("Services", "PrepareSeconds", QStringLiteral("0"));
     }
 
-    void store(const QString& item, const QString& bidTime, const QString& close, const QString& bidPlaced = "False")
+    void store(const QString& item, const QString& bidTime, const QString& close, const QString& bidPlaced = "False",
+               const QString& group = {})
     {
         ItemPageBuilder builder;
         builder.itemNumber = item;
@@ -60,6 +62,9 @@ struct SchedulerWorld {
                                : key == QLatin1String("MaxBid")    ? QStringLiteral("25")
                                : key == QLatin1String("BidPlaced") ? bidPlaced
                                                                    : QStringLiteral("x")});
+        }
+        if (!group.isEmpty()) {
+            values.append({QStringLiteral("Group"), group});
         }
         ASSERT_EQ(AuctionStore::addAuction(item, values).outcome, AuctionStore::Outcome::Done);
     }
@@ -284,4 +289,93 @@ TEST(BidScheduler, StoppingEndsWhatHasNotBeenSent)
     ASSERT_EQ(outcomes.size(), 2);
     EXPECT_EQ(outcomes[1].result, PlacementOutcome::Result::Accepted);
     EXPECT_FALSE(AuctionStore::isBidPlaced("100"));
+}
+
+// A snipe group's auction is bid on only once the outcome of the group's
+// auction bid on before it is known, and not at all once one was won; an
+// auction outside the group is placed as usual whatever the group does.
+TEST(BidScheduler, ASnipeGroupWinsAtMostOneAuction)
+{
+    struct Case {
+        const char* name;
+        QString earlierBidder; // the earlier auction's high bidder after its end; empty: its page does not answer
+        bool laterBid;
+        QString earlierOutcome;
+        QString laterOutcome;
+        QString told;
+    };
+    const QList<Case> cases = {
+        {"won earlier: the later one is cancelled", "bob", false, "won", "group-won",
+         "Item 200 of group watch was won; the group's other auctions (201) will not be bid on"},
+        {"lost earlier: the later one is bid on", "rival", true, "lost", "",
+         "Item 200 of group watch was lost (high bidder: rival); the group's next auction may be bid on"},
+        {"unknown at the moment: not bid on, and told why", "", false, "", "",
+         "Whether item 200 of group watch was won is not known: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SchedulerWorld world;
+        world.store("200", at(-70), at(-10), "True", "watch"); // bid on, ended
+        world.store("201", at(0), at(60), "False", "watch"); // due now
+        world.store("300", at(0), at(60)); // in no group
+        if (c.earlierBidder.isEmpty()) {
+            world.server.itemResponse("200").delivery = TestHttpResponse::Delivery::Dropped;
+        } else {
+            ItemPageBuilder page;
+            page.itemNumber = QStringLiteral("200");
+            page.bidder = c.earlierBidder;
+            world.server.setItemPage("200", page.build());
+        }
+        BidScheduler scheduler;
+        QStringList told;
+        QList<PlacementOutcome> outcomes;
+        QObject::connect(&scheduler, &BidScheduler::groupNotice,
+                         [&](const QString&, const QString& text) { told.append(text); });
+        QObject::connect(&scheduler, &BidScheduler::placementFinished,
+                         [&](const PlacementOutcome& outcome) { outcomes.append(outcome); });
+        scheduler.checkGroupOutcomes();
+        ASSERT_TRUE(waitUntil([&] { return !told.isEmpty(); }, 20000));
+        EXPECT_TRUE(told.first().startsWith(c.told)) << told.first().toStdString();
+        EXPECT_EQ(AuctionStore::outcomeOf("200"), c.earlierOutcome);
+        EXPECT_EQ(AuctionStore::outcomeOf("201"), c.laterOutcome);
+
+        const int started = scheduler.checkDue();
+        EXPECT_EQ(started, c.laterOutcome.isEmpty() ? 2 : 1);
+        ASSERT_TRUE(waitUntil([&] { return outcomes.size() == started; }, 20000));
+        EXPECT_EQ(world.bidding.bidsFor("300").size(), 1);
+        EXPECT_EQ(world.bidding.bidsFor("201").size(), c.laterBid ? 1 : 0);
+        EXPECT_EQ(AuctionStore::isBidPlaced("201"), c.laterBid);
+        for (const PlacementOutcome& outcome : outcomes) {
+            if (outcome.itemNumber == "201" && !c.laterBid) {
+                EXPECT_TRUE(outcome.groupHeld);
+                EXPECT_EQ(outcome.error,
+                          "whether item 200 of the group watch was won is not known yet, and a second win must not "
+                          "be risked");
+            }
+        }
+        // Told once: the outcome is stored, or the failure was told already.
+        scheduler.checkGroupOutcomes();
+        waitUntil([] { return false; }, 300);
+        EXPECT_EQ(told.size(), 1);
+    }
+}
+
+// A win read while a later auction of the group prepares its bid: the claim
+// just before the bid refuses it, and Bid Now is refused the same way.
+TEST(BidScheduler, AWonGroupRefusesEveryLaterClaim)
+{
+    SchedulerWorld world;
+    world.store("200", at(-70), at(-10), "True", "watch");
+    world.store("201", at(0), at(60), "False", "watch");
+    ASSERT_EQ(AuctionStore::recordOutcome("200", true).outcome, AuctionStore::Outcome::Done);
+    EXPECT_EQ(AuctionStore::outcomeOf("201"), "group-won");
+    BidScheduler scheduler;
+    QList<PlacementOutcome> outcomes;
+    QObject::connect(&scheduler, &BidScheduler::placementFinished,
+                     [&](const PlacementOutcome& outcome) { outcomes.append(outcome); });
+    EXPECT_EQ(scheduler.checkDue(), 0);
+    ASSERT_TRUE(scheduler.place("201", BidPlacement::Kind::Now));
+    ASSERT_TRUE(waitUntil([&] { return outcomes.size() == 1; }, 20000));
+    EXPECT_EQ(outcomes[0].error, "the group watch was won with item 200");
+    EXPECT_TRUE(world.bidding.bids().isEmpty());
 }

@@ -107,7 +107,8 @@ TEST_F(BidsPageTest, RowsShowEachAuctionsStateNewestIndexOnTop)
         headers.append(list.headerItem()->text(column));
     }
     EXPECT_EQ(headers,
-              (QStringList{"ItemNumber", "Title", "Close", "MaxBid", "CurrentBid", "Currency", "BidTime", "Bidder"}));
+              (QStringList{"ItemNumber", "Title", "Close", "MaxBid", "CurrentBid", "Currency", "BidTime", "Bidder",
+                           "Group"}));
     EXPECT_EQ(listedItems(), (QStringList{"106", "105", "104", "103", "102", "101"}));
     ASSERT_EQ(bids().ImageList1.size(), 4);
     for (const QIcon& image : bids().ImageList1) {

@@ -1,11 +1,13 @@
 #include "BiddingFixture.h"
 
+#include "bidding/AuctionStore.h"
 #include "bidding/BidEntry.h"
 #include "files/SafeFile.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -171,6 +173,54 @@ TEST_F(MyBidPageTest, SaveStoresTheAuctionAndShowsItOnTheBidsPage)
     ASSERT_NE(row(QStringLiteral("555")), nullptr);
     EXPECT_EQ(row(QStringLiteral("555"))->text(3), "$20");
     EXPECT_EQ(row(QStringLiteral("555"))->text(7), "N/A");
+}
+
+// The group box puts the auction into a snipe group and offers the names in
+// use; an auction too close to the group's one before is flagged. The bid
+// list shows the group, and a won group in one colour.
+TEST_F(MyBidPageTest, SaveStoresTheSnipeGroupAndTheListShowsIt)
+{
+    signIn(QStringLiteral("lark"));
+    servePage(QStringLiteral("555"), QStringLiteral("8.00"), QString());
+    servePage(QStringLiteral("556"), QStringLiteral("8.00"), QString(), QStringLiteral("Dec-20-26 10:00:04 PST"));
+    MyBidPage& page = openPage();
+    window->accountWindow()->Timer1->stop();
+    getInfo(QStringLiteral("555"));
+    page.txtBid->setText(QStringLiteral("20"));
+    page.cboGroup->setEditText(QStringLiteral(" watch "));
+    page.cmdSaveInfo->click();
+    EXPECT_EQ(askedTexts(), QStringList{"Item has been successfully recorded."});
+    EXPECT_EQ(ini(QStringLiteral("555"), "Group"), "watch");
+
+    page.load();
+    EXPECT_EQ(page.cboGroup->currentText(), "");
+    ASSERT_EQ(page.cboGroup->count(), 2);
+    EXPECT_EQ(page.cboGroup->itemText(1), "watch");
+    getInfo(QStringLiteral("556"));
+    page.txtBid->setText(QStringLiteral("20"));
+    page.txtSeconds->setText(QStringLiteral("0"));
+    page.cboGroup->setCurrentIndex(1);
+    page.cmdSaveInfo->click();
+    EXPECT_EQ(askedTexts().value(1),
+              "Item has been successfully recorded.\n\nNote: the auctions 555 and 556 end 4 s "
+              "apart; only the first can be bid on.");
+
+    ASSERT_EQ(AuctionStore::recordOutcome(QStringLiteral("555"), true).outcome, AuctionStore::Outcome::Done);
+    bids().CmdRefreshBid->click();
+    settle();
+    const QTreeWidgetItem* won = row(QStringLiteral("555"));
+    const QTreeWidgetItem* cancelled = row(QStringLiteral("556"));
+    ASSERT_NE(won, nullptr);
+    ASSERT_NE(cancelled, nullptr);
+    EXPECT_EQ(won->text(8), "watch (won)");
+    EXPECT_EQ(cancelled->text(8), "watch");
+    for (int column = 0; column < 9; ++column) {
+        EXPECT_EQ(won->foreground(column).color(), QColor(0, 128, 0)) << column;
+        EXPECT_EQ(cancelled->foreground(column).color(), QColor(0, 128, 0)) << column;
+    }
+    EXPECT_EQ(cancelled->icon(0).cacheKey(), bids().ImageList1.at(0).cacheKey());
+    EXPECT_TRUE(cancelled->toolTip(0).contains(QStringLiteral("another auction of the group watch was won")))
+        << cancelled->toolTip(0).toStdString();
 }
 
 // The item boxes must hold the item that is stored: Save waits for a Get

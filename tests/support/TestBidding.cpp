@@ -1,5 +1,8 @@
 #include "TestBidding.h"
 
+#include "ItemPageBuilder.h"
+
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QUrl>
 
@@ -39,9 +42,11 @@ QByteArray sessionCookie(const TestHttpRequest& request)
 } // namespace
 
 TestBidding::TestBidding(TestEbayServer& server, const QString& userId, const QString& password)
-    : m_userId(userId)
+    : m_server(server)
+    , m_userId(userId)
     , m_password(password)
 {
+    server.setItemHook([this](const QString& item) { return livePage(item); });
     server.route("GET", QStringLiteral("/ws1/eBayISAPI.dll"),
                  [this](const TestHttpRequest& request) { return signInPage(request); });
     server.route("POST", QStringLiteral("/aw-cgi/eBayISAPI.dll"),
@@ -159,4 +164,51 @@ TestHttpResponse TestBidding::makeBid(const TestHttpRequest& request)
         response.headers = {{"Content-Type", "text/html; charset=utf-8"}};
     }
     return response;
+}
+
+void TestBidding::setLiveAuction(const QString& item, const QDateTime& end)
+{
+    m_live.insert(item);
+    m_ends.insert(item, end);
+}
+
+bool TestBidding::accountBidInTime(const QString& item) const
+{
+    for (const Bid& bid : m_bids) {
+        if (bid.item == item && bid.signedIn && !bid.late
+            && m_answers.value(item, Answer::Accepted) == Answer::Accepted) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<TestHttpResponse> TestBidding::livePage(const QString& item) const
+{
+    if (!m_live.contains(item)) {
+        return std::nullopt;
+    }
+    const QDateTime end = m_ends.value(item);
+    const bool ended = m_server.now() > end;
+    if (ended && m_silentAfterEnd.contains(item)) {
+        TestHttpResponse silent;
+        silent.delivery = TestHttpResponse::Delivery::Dropped;
+        return silent;
+    }
+    const bool ours = accountBidInTime(item);
+    const QString competitor = m_competitors.value(item);
+    ItemPageBuilder builder;
+    builder.itemNumber = item;
+    builder.title = QStringLiteral("Item ") + item;
+    // The end as the site gives it, in a zone every reader converts the same way.
+    builder.endsText
+        = QLocale::c().toString(end.toUTC(), QStringLiteral("MMM-dd-yy HH:mm:ss")) + QStringLiteral(" WET");
+    if (ended) {
+        builder.bidder = !competitor.isEmpty() ? competitor : ours ? m_userId : QString();
+    } else {
+        builder.bidder = ours ? m_userId : competitor;
+    }
+    builder.currentBid
+        = builder.bidder == competitor && !competitor.isEmpty() ? QStringLiteral("30.00") : QStringLiteral("12.50");
+    return TestHttpResponse::html(builder.build());
 }

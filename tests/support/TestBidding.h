@@ -50,6 +50,17 @@ public:
     void setAnswer(const QString& item, Answer answer) { m_answers.insert(item, answer); }
     // The item's end on the server's clock: a bid that arrives after it is refused as late.
     void setItemEnd(const QString& item, const QDateTime& end) { m_ends.insert(item, end); }
+    // An auction whose item page is built from the site's state: its end (on
+    // the server's clock) in the page, and as high bidder the account once it
+    // has a bid accepted in time; after the end, the winner: a competitor when
+    // one is set, else the account when it bid in time, else nobody. Bids
+    // after the end are refused as late.
+    void setLiveAuction(const QString& item, const QDateTime& end);
+    // A competing bid on a live auction that beats the account's: it ends lost.
+    void setCompetitor(const QString& item, const QString& userId) { m_competitors.insert(item, userId); }
+    // After its end, a live auction's page gets no answer (the connection closes).
+    void setSilentAfterEnd(const QString& item) { m_silentAfterEnd.insert(item); }
+
     // Latency, status or delivery of the bid request's answer for an item.
     TestHttpResponse& bidResponse(const QString& item);
     // Latency and delivery of the sign-in post's answer.
@@ -67,6 +78,13 @@ private:
     TestHttpResponse signInPage(const TestHttpRequest& request);
     TestHttpResponse signInPost(const TestHttpRequest& request);
     TestHttpResponse makeBid(const TestHttpRequest& request);
+    std::optional<TestHttpResponse> livePage(const QString& item) const;
+    bool accountBidInTime(const QString& item) const;
+
+    TestEbayServer& m_server;
+    QSet<QString> m_live;
+    QMap<QString, QString> m_competitors;
+    QSet<QString> m_silentAfterEnd;
 
     QString m_userId;
     QString m_password;

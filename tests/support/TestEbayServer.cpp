@@ -96,6 +96,11 @@ TestHttpResponse TestEbayServer::dispatch(const TestHttpRequest& request)
 TestHttpResponse TestEbayServer::viewItem(const TestHttpRequest& request)
 {
     const QString item = request.query.queryItemValue(QStringLiteral("item"), QUrl::FullyDecoded);
+    if (m_itemHook) {
+        if (std::optional<TestHttpResponse> answer = m_itemHook(item)) {
+            return *answer;
+        }
+    }
     const auto found = m_items.constFind(item);
     return found == m_items.constEnd() ? TestHttpResponse::html(kInvalidItemPage) : *found;
 }

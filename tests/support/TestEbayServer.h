@@ -5,6 +5,9 @@
 #include <QMap>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 // The eBay side of the tests: a TestHttpServer whose "/ws/eBayISAPI.dll"
 // dispatches on the request's command (the first query item, e.g. ViewItem)
 // to a command table. ViewItem answers item pages by item number from pages
@@ -28,6 +31,10 @@ public:
     // The whole answer for an item, to change its status, latency or delivery.
     TestHttpResponse& itemResponse(const QString& item);
 
+    // Asked first for every item page: an answer, or nothing for the pages set above.
+    using ItemHook = std::function<std::optional<TestHttpResponse>(const QString& item)>;
+    void setItemHook(ItemHook hook) { m_itemHook = std::move(hook); }
+
     // Item numbers of the ViewItem requests received so far, decoded, in order.
     QStringList requestedItems() const;
 
@@ -41,4 +48,5 @@ private:
 
     QMap<QString, Handler> m_commands;
     QMap<QString, TestHttpResponse> m_items;
+    ItemHook m_itemHook;
 };

@@ -5,13 +5,18 @@
 //   test-ebay-server [--port N] [--latency MS] [--item NUMBER=FIXTURE]...
 //                    [--account USER [--password-file FILE]]
 //                    [--answer ITEM=ANSWER]... [--bid-latency ITEM=MS]...
-//                    [--log FILE]
+//                    [--auction ITEM=SECONDS]... [--outbid-by ITEM=USER]...
+//                    [--silent-after-end ITEM]... [--log FILE]
 //
 // Every fixture in tests/fixtures/items is served under its own name as the
 // item number (normal.html as item "normal"); --item adds numbers. With
 // --account the server also signs in that account (the password is the first
 // line of FILE, or $TEST_EBAY_PASSWORD) and takes bids; ANSWER is accepted,
-// outbid, corrected, cookies or unknown. --log writes one line per request as
+// outbid, corrected, cookies or unknown. --auction serves an item page built
+// from the auction's state, ending at SECONDS (since the epoch, on the
+// server's clock): after the end its high bidder is the winner, the account
+// when it bid in time, unless --outbid-by names a competitor whose bid beats
+// it; --silent-after-end leaves the page unanswered once it has ended. --log writes one line per request as
 // it arrives and one per bid:
 //
 //   request 2030-06-01T12:00:03.012 GET /ws/eBayISAPI.dll?ViewItem&item=normal
@@ -101,10 +106,21 @@ int main(int argc, char* argv[])
                                        QStringLiteral("ITEM=SECONDS"));
     const QCommandLineOption itemLatencyOption(
         QStringLiteral("item-latency"), QStringLiteral("Delay before an item's page."), QStringLiteral("ITEM=MS"));
+    const QCommandLineOption auctionOption(QStringLiteral("auction"),
+                                           QStringLiteral("An item whose page shows its end and, after it, its "
+                                                          "winner (seconds since the epoch, server's clock)."),
+                                           QStringLiteral("ITEM=SECONDS"));
+    const QCommandLineOption outbidByOption(QStringLiteral("outbid-by"),
+                                            QStringLiteral("A competitor whose bid on an auction beats the account's."),
+                                            QStringLiteral("ITEM=USER"));
+    const QCommandLineOption silentOption(QStringLiteral("silent-after-end"),
+                                          QStringLiteral("An auction whose page is not answered after its end."),
+                                          QStringLiteral("ITEM"));
     const QCommandLineOption logOption(QStringLiteral("log"), QStringLiteral("Log requests and bids to a file."),
                                        QStringLiteral("FILE"));
     parser.addOptions({portOption, latencyOption, itemOption, accountOption, passwordOption, answerOption,
-                       bidLatencyOption, itemLatencyOption, clockOption, endOption, logOption});
+                       bidLatencyOption, itemLatencyOption, clockOption, endOption, auctionOption, outbidByOption,
+                       silentOption, logOption});
     parser.process(app);
 
     TestEbayServer server(nullptr, quint16(parser.value(portOption).toUInt()));
@@ -168,9 +184,24 @@ int main(int argc, char* argv[])
                                bid.late ? QStringLiteral(" late") : QString()));
         });
     }
-    const bool bidOptions = parser.isSet(answerOption) || parser.isSet(bidLatencyOption) || parser.isSet(endOption);
+    const bool bidOptions = parser.isSet(answerOption) || parser.isSet(bidLatencyOption) || parser.isSet(endOption)
+        || parser.isSet(auctionOption) || parser.isSet(outbidByOption) || parser.isSet(silentOption);
     if (bidOptions && !bidding) {
-        return fail(QStringLiteral("--answer and --bid-latency need --account"));
+        return fail(QStringLiteral("--answer, --bid-latency, --item-end and the auction options need --account"));
+    }
+    for (const QString& value : parser.values(auctionOption)) {
+        bool ok = false;
+        const qint64 seconds = value.section(QLatin1Char('='), 1).toLongLong(&ok);
+        if (!ok) {
+            return fail(QStringLiteral("not an end in %1").arg(value));
+        }
+        bidding->setLiveAuction(value.section(QLatin1Char('='), 0, 0), QDateTime::fromSecsSinceEpoch(seconds));
+    }
+    for (const QString& value : parser.values(outbidByOption)) {
+        bidding->setCompetitor(value.section(QLatin1Char('='), 0, 0), value.section(QLatin1Char('='), 1));
+    }
+    for (const QString& item : parser.values(silentOption)) {
+        bidding->setSilentAfterEnd(item);
     }
     for (const QString& value : parser.values(answerOption)) {
         const auto answer = answerNamed(value.section(QLatin1Char('='), 1));

@@ -35,6 +35,7 @@ void BidExecution::attach(BidEngine& engine)
     connect(&engine, &BidEngine::placementRefused, this, &BidExecution::placementRefused);
     connect(&engine, &BidEngine::placingDueBidsChanged, this, &BidExecution::placingDueBidsChanged);
     connect(&engine, &BidEngine::interruptedPlacementFound, this, &BidExecution::interruptedPlacementFound);
+    connect(&engine, &BidEngine::groupNotice, this, &BidExecution::groupNotice);
     connect(&engine, &BidEngine::siteClockMeasured, this, &BidExecution::siteClockMeasured);
 }
 
@@ -113,6 +114,12 @@ void BidExecution::placementFinished(const PlacementOutcome& outcome)
         m_placingNow.remove(outcome.itemNumber);
     }
     updateBusy();
+    if (outcome.groupWon && !outcome.instant) {
+        // Its group's win has been told, with the auctions it cancels.
+        Q_EMIT statusChanged(QStringLiteral("Item %1: not bid on: %2").arg(outcome.itemNumber, outcome.error));
+        Q_EMIT bidListChanged();
+        return;
+    }
     const QString summary = PlacementMessages::summaryText(outcome);
     Q_EMIT statusChanged(
         QStringLiteral("%1  %2").arg(outcome.requestTime.time().toString(QStringLiteral("HH:mm:ss")), summary));
@@ -180,6 +187,15 @@ void BidExecution::interruptedPlacementFound(const QString&, const QString& text
 {
     Q_EMIT statusChanged(text);
     ask(text, Prompt::Buttons::Ok, Prompt::Icon::Exclamation);
+}
+
+void BidExecution::groupNotice(const QString&, const QString& text)
+{
+    // A snipe group's outcome changes what the list shows and what will be bid on.
+    Q_EMIT statusChanged(text);
+    Q_EMIT alertRequested(text);
+    Q_EMIT bidListChanged();
+    ask(text, Prompt::Buttons::Ok, Prompt::Icon::Information);
 }
 
 void BidExecution::updateBusy()

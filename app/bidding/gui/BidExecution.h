@@ -66,6 +66,7 @@ private:
     void placementFinished(const PlacementOutcome& outcome);
     void placementRefused(const QString& itemNumber, const QString& reason);
     void placingDueBidsChanged(bool placing, const QString& holder);
+    void groupNotice(const QString& itemNumber, const QString& text);
     void interruptedPlacementFound(const QString& itemNumber, const QString& text);
     void siteClockMeasured(qint64 offsetMs);
     void present(const PlacementOutcome& outcome);

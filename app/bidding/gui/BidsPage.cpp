@@ -159,7 +159,7 @@ void BidsPage::setUpColumns()
     QFont font = lstBids->font();
     font.setPointSize(10);
     lstBids->setFont(font);
-    const QStringList& headers = BidListColumns::headers();
+    const QStringList headers = BidListColumns::headers() + QStringList{BidListColumns::groupHeader()};
     lstBids->setColumnCount(int(headers.size()));
     lstBids->setHeaderLabels(headers);
     // Each column as wide as what it shows, the title taking the rest: in a
@@ -208,13 +208,13 @@ void BidsPage::rebuildStarted()
 
 void BidsPage::addRow(const BidListRow& row)
 {
-    const QStringList texts = BidListColumns::texts(row);
+    const QStringList texts = BidListColumns::texts(row) + QStringList{BidListColumns::groupText(row)};
     auto* item = new QTreeWidgetItem(texts);
     const int image = BidListColumns::imageOf(row.state);
     if (image >= 1 && image <= ImageList1.size()) {
         item->setIcon(0, ImageList1.at(image - 1));
     }
-    const std::optional<BidListColumns::Rgb> colour = BidListColumns::colourOf(row.state);
+    const std::optional<BidListColumns::Rgb> colour = BidListColumns::rowColourOf(row);
     const QString toolTip = BidListColumns::toolTipOf(row);
     for (int column = 0; column < texts.size(); ++column) {
         item->setTextAlignment(column, alignmentOf(column));

@@ -1,6 +1,7 @@
 #include "MyBidPage.h"
 
 #include "bidding/BidEntry.h"
+#include "bidding/SnipeGroup.h"
 #include "capture/ItemFetch.h"
 #include "core/GeneralDate.h"
 #include "core/gui/FormUtil.h"
@@ -8,6 +9,7 @@
 #include "prompt/Prompt.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -91,6 +93,13 @@ void MyBidPage::build()
     txtBid->setFixedWidth(FormUtil::twips(this, 1100));
     cnkBidIncrement = new QCheckBox(QStringLiteral("Bid Incremental"), this);
     cnkBidIncrement->setObjectName(QStringLiteral("cnkBidIncrement"));
+    cboGroup = new QComboBox(this);
+    cboGroup->setObjectName(QStringLiteral("cboGroup"));
+    cboGroup->setEditable(true);
+    cboGroup->setInsertPolicy(QComboBox::NoInsert);
+    cboGroup->setMinimumContentsLength(12);
+    cboGroup->setToolTip(QStringLiteral("Of the auctions of one group at most one is won: once one is won, the "
+                                        "others are not bid on."));
     txtBidMinutes = box(this, "txtBidMinutes");
     txtBidMinutes->setMaxLength(2);
     txtBidMinutes->setFixedWidth(FormUtil::twips(this, 420));
@@ -114,6 +123,9 @@ void MyBidPage::build()
     bidRow->addWidget(txtBid);
     bidRow->addSpacing(12);
     bidRow->addWidget(cnkBidIncrement);
+    bidRow->addSpacing(12);
+    bidRow->addWidget(caption(QStringLiteral("Group:"), this));
+    bidRow->addWidget(cboGroup);
     bidRow->addStretch();
     auto* leadRow = new QHBoxLayout;
     leadRow->addWidget(caption(QStringLiteral("Bid will be placed:"), this));
@@ -156,6 +168,10 @@ void MyBidPage::load()
     txtBidMinutes->setText(QStringLiteral("0"));
     txtSeconds->setText(QStringLiteral("30"));
     cnkBidIncrement->setChecked(false);
+    cboGroup->clear();
+    cboGroup->addItem(QString());
+    cboGroup->addItems(SnipeGroup::namesInUse());
+    cboGroup->setCurrentIndex(0);
 }
 
 void MyBidPage::cmdGetInfo_Click()
@@ -247,6 +263,7 @@ void MyBidPage::cmdSaveInfo_Click()
     form.increment = cnkBidIncrement->isChecked();
     form.bidEndsRaw = txtBidEndsRaw->text();
     form.bidUrl = txtBidURL->text();
+    form.group = cboGroup->currentText();
     frmEbay* account = m_accountWindow ? m_accountWindow() : nullptr;
     const BidEntryOutcome outcome = BidEntry::save(form, account ? account->txteBayUID->text() : QString(),
                                                    account ? account->txtEbayPwd1->text() : QString());
@@ -270,9 +287,15 @@ void MyBidPage::cmdSaveInfo_Click()
     case Step::Unreadable:
         // Traced by the save; nothing is stored and nothing shown.
         return;
-    case Step::Saved:
-        prompt.ask(outcome.message, Prompt::Buttons::Ok, outcome.icon, Prompt::applicationTitle());
+    case Step::Saved: {
+        QString message = outcome.message;
+        const QStringList closeCalls = SnipeGroup::closeCallTextsFor(form.itemNumber.trimmed());
+        if (!closeCalls.isEmpty()) {
+            message += QStringLiteral("\n\nNote: ") + closeCalls.join(QStringLiteral(".\nNote: ")) + QLatin1Char('.');
+        }
+        prompt.ask(message, Prompt::Buttons::Ok, outcome.icon, Prompt::applicationTitle());
         break;
+    }
     case Step::MissingInput:
     case Step::InvalidAmount:
     case Step::InvalidLead:

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -63,6 +64,8 @@ public:
     QLineEdit* txtBidMinutes = nullptr;
     QLineEdit* txtSeconds = nullptr;
     QCheckBox* cnkBidIncrement = nullptr;
+    // The snipe group: a name typed in or one of those in use; empty for none.
+    QComboBox* cboGroup = nullptr;
     QPushButton* cmdSaveInfo = nullptr;
     QPushButton* cmdSettings = nullptr;
     // Filled by Get Info, not shown.
