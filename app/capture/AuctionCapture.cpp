@@ -52,12 +52,14 @@ void AuctionCapture::run()
         listPages();
         return;
     }
-    // The calendar is asked once per run whether it answers.
+    // The calendar is asked once per run whether it answers; one that does
+    // not ends the run before anything is done.
     m_calendar->probe(this, [this](const CalendarResult& probed) {
-        m_calendarAnswers = probed.ok();
         if (!probed.ok()) {
-            traceLog(QStringLiteral("no calendar for this capture: ") + probed.text);
+            stopForCalendar(probed);
+            return;
         }
+        m_calendarAnswers = true;
         listPages();
     });
 }
@@ -97,7 +99,7 @@ void AuctionCapture::nextPage()
         m_item.Body = m_page.url;
         m_calendar->items(Clock::now(), this, [this](const CalendarResult& result, const QList<CalendarItem>& items) {
             if (!result.ok()) {
-                stop(result.text);
+                stopForCalendar(result);
                 return;
             }
             duplicatesChecked(items);
@@ -170,14 +172,26 @@ void AuctionCapture::capturePage()
 
 void AuctionCapture::saveAppointment()
 {
-    m_calendar->save(m_item, this, [this](const CalendarResult& result, const QString& entryId) {
-        if (!result.ok()) {
-            stop(result.text);
-            return;
-        }
-        ++m_saved;
-        finishPage(entryId);
-    });
+    // The search is made again as part of the save: another capture (another
+    // program) may have saved this page since the search above.
+    const QString title = m_page.title;
+    const Calendar::DuplicateTest isDuplicate = [title, now = Clock::now()](const QList<CalendarItem>& items) {
+        return OutlookReminders::isDuplicate(items, title, now);
+    };
+    m_calendar->saveUnlessDuplicate(m_item, isDuplicate, this,
+                                    [this](const CalendarResult& result, const QString& entryId) {
+                                        if (result.code == Calendar::ErrorDuplicate) {
+                                            WriteLog(QStringLiteral("Found Duplicate appointment: ") + m_page.title);
+                                            nextPage();
+                                            return;
+                                        }
+                                        if (!result.ok()) {
+                                            stopForCalendar(result);
+                                            return;
+                                        }
+                                        ++m_saved;
+                                        finishPage(entryId);
+                                    });
 }
 
 void AuctionCapture::finishPage(const QString& entryId)
@@ -214,6 +228,13 @@ void AuctionCapture::finishPage(const QString& entryId)
         return;
     }
     nextPage();
+}
+
+void AuctionCapture::stopForCalendar(const CalendarResult& result)
+{
+    m_calendarFailed = true;
+    const QString calendar = m_calendar->describe();
+    stop(result.text.contains(calendar) ? result.text : calendar + QStringLiteral(": ") + result.text);
 }
 
 void AuctionCapture::stop(const QString& why)

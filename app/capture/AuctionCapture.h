@@ -11,13 +11,15 @@
 
 class BrowserPages;
 class Calendar;
+struct CalendarResult;
 
 // One run of the browser capture: every eBay item page open in the browser
 // that has no reminder yet becomes a calendar appointment, a line of the
 // reminder history and an alert, page by page in the browser's order. The
 // run asks nothing; it ends early and quietly (a trace line says why) on the
-// first error, keeping what it had done. Without a calendar (null, or one
-// that does not answer) pages still give history lines and alerts.
+// first error, keeping what it had done. A calendar that does not answer ends
+// the run before any page is looked at; without a calendar (null) pages
+// still give history lines and alerts.
 class AuctionCapture : public QObject
 {
     Q_OBJECT
@@ -41,6 +43,8 @@ public:
     // What was done, for callers that report it.
     int appointmentsSaved() const { return m_saved; }
     int alertsShown() const { return m_alerts; }
+    // Whether the calendar's failure ended the run.
+    bool calendarFailed() const { return m_calendarFailed; }
 
 Q_SIGNALS:
     // completed is false when an error ended the run (the history list is
@@ -56,12 +60,15 @@ private:
     void saveAppointment();
     void saved(const QString& entryId);
     void finishPage(const QString& entryId);
+    // Ends the run on a calendar's failure, with a reason that names the calendar.
+    void stopForCalendar(const CalendarResult& result);
     void stop(const QString& why);
     void complete();
 
     BrowserPages& m_pages;
     Calendar* m_calendar;
     bool m_calendarAnswers = false;
+    bool m_calendarFailed = false;
     QString m_ebayDomain;
     Hooks m_hooks;
 

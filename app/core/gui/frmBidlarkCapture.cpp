@@ -12,7 +12,9 @@
 #include "calendar/Calendar.h"
 #include "core/TraceLog.h"
 #include "prompt/Prompt.h"
+#include "tray/gui/frmSysTray.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 void frmBidlark::RememberAuction()
@@ -37,7 +39,9 @@ void frmBidlark::RememberAuction()
     m_capture = run;
     CalendarSettings::open(run, [this, run, address](std::unique_ptr<Calendar> calendar, const QString& error) {
         if (!calendar) {
-            traceLog(QStringLiteral("no calendar: ") + error);
+            captureStoppedByCalendar(CalendarSettings::describe() + QStringLiteral(": ") + error);
+            run->deleteLater();
+            return;
         }
         auto pages = std::make_shared<DevToolsBrowserPages>(address);
         pages->setPageSkippedHandler([](const QString& url, const QString& reason) {
@@ -54,14 +58,30 @@ void frmBidlark::RememberAuction()
             window->open();
         };
         auto* capture = new AuctionCapture(*pages, kept.get(), EbayDomain::domain(), hooks, run);
-        connect(capture, &AuctionCapture::finished, this, [this, run, pages, kept](bool completed, const QString&) {
-            if (completed && historyPage) {
-                historyPage->cmdRefresh_Click();
-            }
-            run->deleteLater();
-        });
+        connect(capture, &AuctionCapture::finished, this,
+                [this, run, capture, pages, kept](bool completed, const QString& why) {
+                    if (completed && historyPage) {
+                        historyPage->cmdRefresh_Click();
+                    }
+                    if (!completed && capture->calendarFailed()) {
+                        captureStoppedByCalendar(why);
+                    }
+                    run->deleteLater();
+                });
         capture->run();
     });
+}
+
+void frmBidlark::captureStoppedByCalendar(const QString& why)
+{
+    // A set-up fault the user must see: nothing was saved, and the next
+    // capture will fail the same way until the calendar is put right.
+    const QString text = QStringLiteral("The capture stopped: ") + why;
+    traceLog(text);
+    showNotice(text);
+    if (m_frmSysTray) {
+        m_frmSysTray->ShowBalloonTip(text, Prompt::applicationTitle(), 2, 0);
+    }
 }
 
 void frmBidlark::DisplayOutlookAppt(const QString& entryText)
@@ -93,8 +113,16 @@ void frmBidlark::DisplayOutlookAppt(const QString& entryText)
     });
 }
 
+void frmBidlark::showCalendarPlace()
+{
+    if (lblCalendar) {
+        lblCalendar->setText(QStringLiteral("Reminders go to ") + CalendarSettings::describe() + QLatin1Char('.'));
+    }
+}
+
 void frmBidlark::checkCalendar()
 {
+    showCalendarPlace();
     const auto missing = [this](const QString& why) {
         traceLog(QStringLiteral("no calendar: ") + why);
         if (historyPage && historyPage->cmdOpen) {
