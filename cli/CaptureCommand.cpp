@@ -59,14 +59,19 @@ int CaptureCommand::run(const QStringList& args, QTextStream& out, QTextStream& 
 
     QEventLoop loop;
     std::unique_ptr<Calendar> calendar;
+    QString calendarError;
     CalendarSettings::open(&loop, [&](std::unique_ptr<Calendar> opened, const QString& error) {
-        if (!opened) {
-            err << "no calendar: " << TerminalText::escaped(error) << '\n';
-        }
         calendar = std::move(opened);
+        calendarError = error;
         loop.quit();
     });
     loop.exec();
+    // A calendar that is set but cannot be opened ends the capture before it starts.
+    if (!calendar) {
+        return cliFail(err,
+                       QStringLiteral("bidlark-cli: the capture stopped: %1: %2")
+                           .arg(CalendarSettings::describe(), calendarError));
+    }
 
     DevToolsBrowserPages pages(address);
     pages.setPageSkippedHandler([&err](const QString& url, const QString& reason) {

@@ -53,17 +53,19 @@ void AuctionCapture::run()
             listPages();
             return;
         }
-        // The calendar is asked once per run whether it answers.
+        // The calendar is asked once per run whether it answers; one that
+        // does not ends the run before anything is done.
         const quint64 call = awaitAnswer();
         m_calendar->probe(this, [this, call](const CalendarResult& probed) {
             if (!taking(call)) {
                 return;
             }
             step([this, probed] {
-                m_calendarAnswers = probed.ok();
                 if (!probed.ok()) {
-                    traceLog(QStringLiteral("no calendar for this capture: ") + probed.text);
+                    stopForCalendar(probed);
+                    return;
                 }
+                m_calendarAnswers = true;
                 listPages();
             });
         });
@@ -141,7 +143,7 @@ void AuctionCapture::nextPage()
                               }
                               step([this, &result, &items] {
                                   if (!result.ok()) {
-                                      stop(result.text);
+                                      stopForCalendar(result);
                                       return;
                                   }
                                   duplicatesChecked(items);
@@ -227,20 +229,32 @@ void AuctionCapture::reviewed(quint64 call)
 
 void AuctionCapture::saveAppointment()
 {
+    // The search is made again as part of the save: another capture (another
+    // program) may have saved this page since the search above.
+    const QString title = m_page.title;
+    const Calendar::DuplicateTest isDuplicate = [title, now = Clock::now()](const QList<CalendarItem>& items) {
+        return OutlookReminders::isDuplicate(items, title, now);
+    };
     const quint64 call = awaitAnswer();
-    m_calendar->save(m_item, this, [this, call](const CalendarResult& result, const QString& entryId) {
-        if (!taking(call)) {
-            return;
-        }
-        step([this, &result, &entryId] {
-            if (!result.ok()) {
-                stop(result.text);
+    m_calendar->saveUnlessDuplicate(
+        m_item, isDuplicate, this, [this, call](const CalendarResult& result, const QString& entryId) {
+            if (!taking(call)) {
                 return;
             }
-            ++m_saved;
-            finishPage(entryId);
+            step([this, &result, &entryId] {
+                if (result.code == Calendar::ErrorDuplicate) {
+                    WriteLog(QStringLiteral("Found Duplicate appointment: ") + m_page.title);
+                    nextPage();
+                    return;
+                }
+                if (!result.ok()) {
+                    stopForCalendar(result);
+                    return;
+                }
+                ++m_saved;
+                finishPage(entryId);
+            });
         });
-    });
 }
 
 void AuctionCapture::finishPage(const QString& entryId)
@@ -277,6 +291,13 @@ void AuctionCapture::finishPage(const QString& entryId)
         return;
     }
     nextPage();
+}
+
+void AuctionCapture::stopForCalendar(const CalendarResult& result)
+{
+    m_calendarFailed = true;
+    const QString calendar = m_calendar->describe();
+    stop(result.text.contains(calendar) ? result.text : calendar + QStringLiteral(": ") + result.text);
 }
 
 void AuctionCapture::stop(const QString& why)

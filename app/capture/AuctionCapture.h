@@ -11,16 +11,18 @@
 
 class BrowserPages;
 class Calendar;
+struct CalendarResult;
 
 // One run of the browser capture: every eBay item page open in the browser
 // that has no reminder yet becomes a calendar appointment, a line of the
 // reminder history and an alert, page by page in the browser's order. The
 // run asks nothing; it ends early and quietly (a trace line says why) on the
-// first error of any kind, keeping what it had done. Without a calendar
-// (null, or one that does not answer) pages still give history lines and
-// alerts. Its steps follow one another: a page is taken up only once the one
-// before it is done (its review closed, its appointment saved), and an answer
-// that comes late or twice moves nothing.
+// first error of any kind, keeping what it had done. A calendar that does
+// not answer ends the run before any page is looked at; without a calendar
+// (null) pages still give history lines and alerts. Its steps follow one
+// another: a page is taken up only once the one before it is done (its review
+// closed, its appointment saved), and an answer that comes late or twice
+// moves nothing.
 class AuctionCapture : public QObject
 {
     Q_OBJECT
@@ -50,6 +52,8 @@ public:
     // because nothing answered where the pages were looked for.
     bool pagesRead() const { return m_pagesRead; }
     bool browserUnreachable() const { return m_browserUnreachable; }
+    // Whether the calendar's failure ended the run.
+    bool calendarFailed() const { return m_calendarFailed; }
 
 Q_SIGNALS:
     // completed is false when an error ended the run (the history list is
@@ -72,12 +76,15 @@ private:
     void saveAppointment();
     void saved(const QString& entryId);
     void finishPage(const QString& entryId);
+    // Ends the run on a calendar's failure, with a reason that names the calendar.
+    void stopForCalendar(const CalendarResult& result);
     void stop(const QString& why);
     void complete();
 
     BrowserPages& m_pages;
     Calendar* m_calendar;
     bool m_calendarAnswers = false;
+    bool m_calendarFailed = false;
     QString m_ebayDomain;
     Hooks m_hooks;
 

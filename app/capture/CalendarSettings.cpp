@@ -103,6 +103,20 @@ QString CalendarSettings::passwordService()
     return QStringLiteral("Bidlark CalDAV");
 }
 
+QString CalendarSettings::describe()
+{
+    const QString chosen = kind();
+    if (chosen == QLatin1String("file")) {
+        return IcsFileCalendar(filePath()).describe();
+    }
+    if (chosen == QLatin1String("caldav")) {
+        const QString address = calDavAddress();
+        return address.isEmpty() ? QStringLiteral("the CalDAV calendar (no address is set)")
+                                 : QStringLiteral("the CalDAV calendar ") + address;
+    }
+    return QStringLiteral("the calendar \"%1\"").arg(chosen);
+}
+
 void CalendarSettings::open(QObject* context, Opened done)
 {
     const QString chosen = kind();

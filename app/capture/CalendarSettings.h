@@ -22,6 +22,11 @@ QString filePath();
 QString calDavAddress();
 QString calDavUser();
 
+// Where the settings put the reminders, for the user ("the calendar file
+// /home/…/calendar.ics", "the CalDAV calendar https://…"), also when that
+// calendar cannot be opened.
+QString describe();
+
 QString defaultFileName(); // "calendar.ics"
 QString passwordService(); // "Bidlark CalDAV"
 

@@ -15,8 +15,14 @@ QString category();
 
 // The reminder's lead time in minutes for an auction ending at start, seen
 // at now, with the stored reminder time timeExpire: 720 stays 720; otherwise
-// 5 for an end within the hour, 60 within the day, else timeExpire.
+// 5 for an end within the hour, 60 within the day, else timeExpire. A lead
+// that would put the reminder before now becomes 5 for an end within the
+// hour, else 60.
 qint32 reminderMinutes(qint16 timeExpire, const QDateTime& start, const QDateTime& now);
+
+// True when an item starting not earlier than now carries the title after
+// its first six characters (the length of "eBay: ").
+bool isDuplicate(const QList<CalendarItem>& items, const QString& title, const QDateTime& now);
 
 // True when an item starting not earlier than now carries the title after
 // its first six characters (the length of "eBay: "); the first match writes

@@ -75,7 +75,8 @@ bool ReminderHistory::append(const ReminderRecord& record)
 {
     const QByteArray bytes = lineOf(record);
     QFile file(path());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    // A new history is its owner's alone, like the program's other files.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         traceLog(QStringLiteral("cannot open ") + path() + QStringLiteral(": ") + file.errorString());
         return false;
     }

@@ -107,7 +107,7 @@ std::optional<qint16> HotkeyPreferences::parseReminderMinutes(const QString& tex
         return std::nullopt;
     }
     const int minutes = text.trimmed().toInt();
-    if (minutes < 1 || minutes > 32767) {
+    if (minutes > 32767) {
         return std::nullopt;
     }
     return qint16(minutes);

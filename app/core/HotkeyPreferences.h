@@ -31,6 +31,6 @@ struct Change {
 // What choosing list positions does against the stored combination.
 Change changeFor(const QString& storedModKey, const QString& storedKeyName, int modifierIndex, int keyPosition);
 
-// Minutes for the reminder time: a whole number from 1 to 32767.
+// Minutes for the reminder time: a whole number from 0 to 32767 (0: at the end).
 std::optional<qint16> parseReminderMinutes(const QString& text);
 } // namespace HotkeyPreferences

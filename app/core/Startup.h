@@ -21,7 +21,7 @@ int refreshDelayMs(const QString& refreshSetting);
 void SaveDefaultSettings();
 
 // The reminder minutes as a 16-bit number; 720 when the stored text is not a
-// whole number from 1 to 32767.
+// whole number from 0 to 32767.
 qint16 timeExpireFrom(const QString& stored);
 
 // The settings store's application and section for the preferences.

@@ -1,5 +1,6 @@
 #include "CalDavCalendar.h"
 
+#include "CalDavAnswer.h"
 #include "CalendarLater.h"
 #include "IcalEvent.h"
 
@@ -8,17 +9,15 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
-#include <QXmlStreamReader>
 
 #include <libical/ical.h>
 
 namespace
 {
-const QString kDav = QStringLiteral("DAV:");
-const QString kCalDav = QStringLiteral("urn:ietf:params:xml:ns:caldav");
-
 const QByteArray kPropfindBody = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                                  "<d:propfind xmlns:d=\"DAV:\"><d:prop><d:resourcetype/></d:prop></d:propfind>\n";
+
+constexpr qint64 kReadBufferBytes = 256 * 1024;
 
 QString noItemText()
 {
@@ -30,7 +29,8 @@ QByteArray reportBody(const QDateTime& from)
     QByteArray range;
     if (from.isValid()) {
         // A second early: the server's rule for an event whose end is its start
-        // (start < DTEND) leaves out one that starts exactly at from.
+        // (start < DTEND; such events were written before) leaves out one that
+        // starts exactly at from.
         range = "<c:time-range start=\""
             + from.addSecs(-1).toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1() + "\"/>";
     }
@@ -43,55 +43,15 @@ QByteArray reportBody(const QDateTime& from)
           "</c:calendar-query>\n";
 }
 
-// Whether a PROPFIND answer names a calendar among the resource types.
-bool isCalendar(const QByteArray& xml, QString& error)
-{
-    QXmlStreamReader reader(xml);
-    int resourceTypeDepth = 0;
-    bool calendar = false;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement()) {
-            if (reader.namespaceUri() == kDav && reader.name() == QLatin1String("resourcetype")) {
-                ++resourceTypeDepth;
-            } else if (resourceTypeDepth > 0 && reader.namespaceUri() == kCalDav
-                       && reader.name() == QLatin1String("calendar")) {
-                calendar = true;
-            }
-        } else if (reader.isEndElement() && reader.namespaceUri() == kDav
-                   && reader.name() == QLatin1String("resourcetype")) {
-            --resourceTypeDepth;
-        }
-    }
-    if (reader.hasError()) {
-        error = reader.errorString();
-    }
-    return calendar;
-}
-
-// The calendar-data texts of a REPORT answer.
-QList<QByteArray> calendarData(const QByteArray& xml, QString& error)
-{
-    QXmlStreamReader reader(xml);
-    QList<QByteArray> found;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement() && reader.namespaceUri() == kCalDav
-            && reader.name() == QLatin1String("calendar-data")) {
-            found << reader.readElementText().toUtf8();
-        }
-    }
-    if (reader.hasError()) {
-        error = reader.errorString();
-    }
-    return found;
-}
-
 // The events of one calendar text. A server holds what clients gave it, so
-// reading is lenient: what libical can read is taken.
-QList<CalendarItem> eventsOf(const QByteArray& text)
+// reading is lenient: what libical can read is taken. Only a text that is
+// refused whole (not a calendar, or nested too deep to be read) sets error.
+QList<CalendarItem> eventsOf(const QByteArray& text, QString& error)
 {
     const IcalEvent::Parsed parsed = IcalEvent::parse(text);
+    if (!parsed.root) {
+        error = parsed.error;
+    }
     QList<CalendarItem> items;
     for (icalcomponent* vevent : IcalEvent::vevents(parsed.root.get())) {
         items << IcalEvent::fromVevent(vevent);
@@ -119,7 +79,23 @@ public:
             });
         }
         m_reply = manager->sendCustomRequest(request, method, body);
+        // Qt's network thread reads no further ahead of us than this.
+        m_reply->setReadBufferSize(kReadBufferBytes);
         connect(m_reply, &QNetworkReply::finished, this, &CalDavRequest::finish);
+        // The answer is taken as it arrives, and refused once it is too long
+        // (or says it will be), so that it is never held whole.
+        connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
+            const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid() && length.toLongLong() > CalDavCalendar::MaxAnswerBytes) {
+                tooLarge();
+            }
+        });
+        connect(m_reply, &QNetworkReply::readyRead, this, [this] {
+            m_body += m_reply->read(CalDavCalendar::MaxAnswerBytes + 1 - m_body.size());
+            if (m_body.size() > CalDavCalendar::MaxAnswerBytes) {
+                tooLarge();
+            }
+        });
         m_timer.setSingleShot(true);
         connect(&m_timer, &QTimer::timeout, this, [this] {
             m_timedOut = true;
@@ -138,11 +114,28 @@ public:
     }
 
 private:
+    void tooLarge()
+    {
+        if (!m_tooLarge && m_reply) {
+            m_tooLarge = true;
+            m_reply->abort(); // finishes the reply at once
+        }
+    }
+
     void finish()
     {
         m_timer.stop();
         CalDavCalendar::Answer answer;
-        if (m_timedOut) {
+        if (!m_tooLarge && !m_timedOut && m_reply->error() == QNetworkReply::NoError) {
+            m_body += m_reply->readAll();
+            m_tooLarge = m_body.size() > CalDavCalendar::MaxAnswerBytes;
+        }
+        if (m_tooLarge) {
+            answer.failure
+                = CalendarResult::failure(CalDavCalendar::ErrorTooLarge,
+                                          QStringLiteral("the calendar server's answer is longer than %1 MiB")
+                                              .arg(CalDavCalendar::MaxAnswerBytes / (1024 * 1024)));
+        } else if (m_timedOut) {
             answer.failure = CalendarResult::failure(
                 CalDavCalendar::ErrorNoAnswer,
                 QStringLiteral("the calendar server did not answer within %1 s").arg(m_timeLimitMs / 1000.0));
@@ -153,9 +146,11 @@ private:
                                                          QStringLiteral("the calendar server cannot be reached: ")
                                                              + m_reply->errorString());
             } else {
-                answer.body = m_reply->readAll();
+                answer.body = m_body + m_reply->readAll();
+                m_body.clear();
             }
         }
+        m_reply->disconnect(this);
         m_reply->deleteLater();
         m_reply = nullptr;
         deleteLater();
@@ -176,6 +171,8 @@ private:
     QPointer<QNetworkReply> m_reply;
     QTimer m_timer;
     bool m_timedOut = false;
+    bool m_tooLarge = false;
+    QByteArray m_body;
 };
 } // namespace
 
@@ -259,7 +256,7 @@ void CalDavCalendar::probe(QObject* context, Done done)
                  return;
              }
              QString error;
-             if (isCalendar(answer.body, error)) {
+             if (CalDavAnswer::isCalendar(answer.body, error)) {
                  done(CalendarResult::success());
              } else if (!error.isEmpty()) {
                  done(CalendarResult::failure(ErrorBadAnswer,
@@ -281,7 +278,7 @@ void CalDavCalendar::items(const QDateTime& from, QObject* context, ItemsDone do
                  return;
              }
              QString error;
-             const QList<QByteArray> texts = calendarData(answer.body, error);
+             const QList<QByteArray> texts = CalDavAnswer::calendarData(answer.body, error);
              if (!error.isEmpty()) {
                  done(CalendarResult::failure(ErrorBadAnswer,
                                               QStringLiteral("the calendar server's answer cannot be read: ") + error),
@@ -290,7 +287,16 @@ void CalDavCalendar::items(const QDateTime& from, QObject* context, ItemsDone do
              }
              QList<CalendarItem> found;
              for (const QByteArray& text : texts) {
-                 for (CalendarItem& item : eventsOf(text)) {
+                 QList<CalendarItem> events = eventsOf(text, error);
+                 if (!error.isEmpty()) {
+                     done(CalendarResult::failure(ErrorBadAnswer,
+                                                  QStringLiteral("a calendar in the calendar server's answer cannot "
+                                                                 "be read: ")
+                                                      + error),
+                          {});
+                     return;
+                 }
+                 for (CalendarItem& item : events) {
                      // The server's time range also takes events that merely overlap from.
                      if (!from.isValid() || (item.Start.isValid() && item.Start >= from)) {
                          found << std::move(item);
@@ -303,21 +309,36 @@ void CalDavCalendar::items(const QDateTime& from, QObject* context, ItemsDone do
 
 void CalDavCalendar::save(const CalendarItem& item, QObject* context, SaveDone done)
 {
+    put(item, IcalEvent::newUid(), false, context, std::move(done));
+}
+
+void CalDavCalendar::saveUnlessDuplicate(const CalendarItem& item, DuplicateTest, QObject* context, SaveDone done)
+{
+    put(item, IcalEvent::uidOf(item), true, context, std::move(done));
+}
+
+void CalDavCalendar::put(const CalendarItem& item, const QString& uid, bool existingIsDuplicate, QObject* context,
+                         SaveDone done)
+{
     if (!item.Start.isValid()) {
         calendarLater(context, [done = std::move(done)] {
             done(CalendarResult::failure(ErrorNoStart, QStringLiteral("the appointment has no start")), QString());
         });
         return;
     }
-    const QString uid = IcalEvent::newUid();
     IcalComponentPtr calendar = IcalEvent::newCalendar();
     icalcomponent_add_component(calendar.get(), IcalEvent::toVevent(item, uid).release());
+    // Never over an existing resource: the server refuses it with 412.
     const QList<QPair<QByteArray, QByteArray>> headers
         = {{"If-None-Match", "*"}, {"Content-Type", "text/calendar; charset=utf-8"}};
     send("PUT", itemUrl(uid), headers, IcalEvent::serialize(calendar.get()), context,
-         [this, uid, done = std::move(done)](const Answer& answer) {
+         [this, uid, existingIsDuplicate, done = std::move(done)](const Answer& answer) {
              if (answer.status >= 200 && answer.status <= 299) {
                  done(CalendarResult::success(), uid);
+             } else if (answer.status == 412 && existingIsDuplicate) {
+                 done(CalendarResult::failure(ErrorDuplicate,
+                                              QStringLiteral("%1 already holds the appointment").arg(describe())),
+                      QString());
              } else if (answer.status == 412) {
                  done(CalendarResult::failure(
                           412, QStringLiteral("the calendar already holds an appointment with the EntryID ") + uid),
@@ -344,6 +365,12 @@ void CalDavCalendar::item(const QString& entryId, QObject* context, ItemDone don
             return;
         }
         const IcalEvent::Parsed parsed = IcalEvent::parse(answer.body);
+        if (!parsed.root && !parsed.error.isEmpty()) {
+            done(CalendarResult::failure(
+                     ErrorBadAnswer, QStringLiteral("the calendar server's answer cannot be read: ") + parsed.error),
+                 {});
+            return;
+        }
         icalcomponent* vevent = IcalEvent::findVevent(parsed.root.get(), entryId);
         if (!vevent) {
             const QList<icalcomponent*> all = IcalEvent::vevents(parsed.root.get());

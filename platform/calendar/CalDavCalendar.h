@@ -17,7 +17,9 @@ class QNetworkAccessManager;
 // Failure codes: the HTTP status the server answered, ErrorNoAnswer when the
 // time limit ran out, ErrorNetwork when no answer came (refused, unknown
 // host, broken connection), ErrorBadAnswer for an answer that cannot be read,
-// ErrorNoStart for an item without a start.
+// ErrorTooLarge for an answer longer than MaxAnswerBytes (its reading stops
+// there), ErrorNoStart for an item without a start, ErrorDuplicate (see
+// saveUnlessDuplicate).
 class CalDavCalendar : public Calendar
 {
 public:
@@ -26,6 +28,8 @@ public:
     static constexpr qint32 ErrorNoAnswer = -2;
     static constexpr qint32 ErrorBadAnswer = -3;
     static constexpr qint32 ErrorNoStart = -4;
+    static constexpr qint32 ErrorTooLarge = -5;
+    static constexpr qint64 MaxAnswerBytes = 16 * 1024 * 1024;
 
     // collection is the calendar's address (a final "/" is added when missing).
     // The password is kept for the requests only and never written anywhere.
@@ -40,6 +44,12 @@ public:
     void probe(QObject* context, Done done) override;
     void items(const QDateTime& from, QObject* context, ItemsDone done) override;
     void save(const CalendarItem& item, QObject* context, SaveDone done) override;
+    // The item's UID derives from its subject and start (IcalEvent::uidOf), so
+    // the server itself refuses a second save of the same item, however close
+    // the two come; isDuplicate is not applied here (the server cannot search
+    // and save in one step: a search before the save is the caller's).
+    void saveUnlessDuplicate(const CalendarItem& item, DuplicateTest isDuplicate, QObject* context,
+                             SaveDone done) override;
     void item(const QString& entryId, QObject* context, ItemDone done) override;
 
     // What one request came to, for the handlers of the calls.
@@ -53,6 +63,9 @@ public:
 private:
     void send(const QByteArray& method, const QUrl& url, const QList<QPair<QByteArray, QByteArray>>& headers,
               const QByteArray& body, QObject* context, AnswerHandler handler);
+    // Puts item as {collection}/{uid}.ics unless that exists; an existing one
+    // fails with ErrorDuplicate when existingIsDuplicate, else with 412.
+    void put(const CalendarItem& item, const QString& uid, bool existingIsDuplicate, QObject* context, SaveDone done);
     // The failure for an HTTP status that the call did not expect.
     CalendarResult statusFailure(const Answer& answer) const;
 

@@ -31,6 +31,11 @@ public:
     using ItemsDone = std::function<void(const CalendarResult&, const QList<CalendarItem>&)>;
     using SaveDone = std::function<void(const CalendarResult&, const QString& entryId)>;
     using ItemDone = std::function<void(const CalendarResult&, const CalendarItem&)>;
+    // Whether the calendar's items already hold the one about to be saved.
+    using DuplicateTest = std::function<bool(const QList<CalendarItem>& items)>;
+
+    // The failure of a save that found the item's duplicate already there.
+    static constexpr qint32 ErrorDuplicate = 183; // ERROR_ALREADY_EXISTS
 
     virtual ~Calendar() = default;
 
@@ -43,6 +48,15 @@ public:
     virtual void items(const QDateTime& from, QObject* context, ItemsDone done) = 0;
     // Saves a new item (its EntryID is ignored) and gives its EntryID.
     virtual void save(const CalendarItem& item, QObject* context, SaveDone done) = 0;
+    // Saves a new item unless the calendar already holds it, and gives its
+    // EntryID; a duplicate is not saved and fails with ErrorDuplicate. A
+    // duplicate is an item isDuplicate finds among the calendar's items, or
+    // one saved earlier by this call with the same subject and start. Two
+    // programs saving the same item at once save it once: the search and the
+    // save are one step where the calendar allows it (see each calendar).
+    virtual void saveUnlessDuplicate(const CalendarItem& item, DuplicateTest isDuplicate, QObject* context,
+                                     SaveDone done)
+        = 0;
     // The item of entryId; a failure when there is none.
     virtual void item(const QString& entryId, QObject* context, ItemDone done) = 0;
 };

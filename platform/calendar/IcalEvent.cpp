@@ -6,6 +6,7 @@
 
 #include <libical/ical.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <optional>
 
@@ -136,6 +137,47 @@ std::optional<qint32> reminderMinutes(icalcomponent* vevent, const QDateTime& st
     return std::nullopt;
 }
 
+// The deepest nesting of components in an iCalendar text, as libical would
+// read it: lines unfolded, BEGIN and END named before the first ':' or ';',
+// in any case. Counting stops once it passes limit.
+int nestingDepth(const QByteArray& text, int limit)
+{
+    int depth = 0;
+    int deepest = 0;
+    QByteArray name; // the line's name so far, upper case, at most 6 characters
+    bool named = false; // the line's name has ended
+    const auto lineEnded = [&] {
+        if (name == "BEGIN") {
+            deepest = qMax(deepest, ++depth);
+        } else if (name == "END" && depth > 0) {
+            --depth;
+        }
+        name.clear();
+        named = false;
+    };
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size && deepest <= limit; ++i) {
+        const char c = text.at(i);
+        if (c == '\n') {
+            if (i + 1 < size && (text.at(i + 1) == ' ' || text.at(i + 1) == '\t')) {
+                ++i; // a folded line goes on after the line end and one blank
+            } else {
+                lineEnded();
+            }
+        } else if (c == '\r' || named) {
+            continue;
+        } else if (c == ':' || c == ';') {
+            named = true;
+        } else if (name.size() < 6) {
+            name += char(std::toupper(static_cast<unsigned char>(c)));
+        } else {
+            named = true; // longer than any name counted here
+        }
+    }
+    lineEnded();
+    return deepest;
+}
+
 // The first X-LIC-ERROR libical put into component or below it.
 QString firstError(icalcomponent* component)
 {
@@ -201,8 +243,12 @@ IcalComponentPtr IcalEvent::toVevent(const CalendarItem& item, const QString& ui
     // UTC: every calendar program shows it at the right hour in its own zone,
     // with no zone definition of ours to get wrong.
     icalcomponent_add_property(e, icalproperty_new_dtstart(utcTime(item.Start)));
+    // An end equal to the start is not allowed; without one the event ends
+    // as it starts.
     const qint32 minutes = qMax(item.Duration, 0);
-    icalcomponent_add_property(e, icalproperty_new_dtend(utcTime(item.Start.addSecs(qint64(minutes) * 60))));
+    if (minutes > 0) {
+        icalcomponent_add_property(e, icalproperty_new_dtend(utcTime(item.Start.addSecs(qint64(minutes) * 60))));
+    }
 
     switch (item.Sensitivity) {
     case kSensitivityPersonal:
@@ -309,6 +355,11 @@ IcalEvent::Parsed IcalEvent::parse(const QByteArray& text)
         parsed.error = QStringLiteral("it does not end with END:VCALENDAR");
         return parsed;
     }
+    // Deep nesting would exhaust the stack of libical's recursive walks.
+    if (nestingDepth(bytes, MaxDepth) > MaxDepth) {
+        parsed.error = QStringLiteral("it is nested deeper than %1 components").arg(MaxDepth);
+        return parsed;
+    }
     parsed.root.reset(icalparser_parse_string(bytes.constData()));
     if (!parsed.root) {
         parsed.error = QStringLiteral("it is not an iCalendar text");
@@ -372,4 +423,12 @@ QByteArray IcalEvent::serialize(icalcomponent* root)
 QString IcalEvent::newUid()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+QString IcalEvent::uidOf(const CalendarItem& item)
+{
+    static const QUuid space(QStringLiteral("{6d1f4c52-3b0e-4a7c-9a51-2f8e0c7d9b14}"));
+    const QByteArray name
+        = item.Subject.toUtf8() + '\n' + item.Start.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
+    return QUuid::createUuidV5(space, name).toString(QUuid::WithoutBraces);
 }

@@ -21,7 +21,7 @@ using IcalComponentPtr = std::unique_ptr<icalcomponent, IcalComponentFree>;
 // calendar text around it, shared by the calendar backends.
 //
 // Written: UID = EntryID, SUMMARY = Subject, DESCRIPTION = Body, DTSTART in
-// UTC, DTEND = DTSTART + Duration, a VALARM (ACTION:DISPLAY, TRIGGER before the
+// UTC, DTEND = DTSTART + Duration (none for an item of no duration), a VALARM (ACTION:DISPLAY, TRIGGER before the
 // start) when ReminderSet, CLASS from Sensitivity, TRANSP from BusyStatus and
 // one CATEGORIES per category. Values that iCalendar has no word for (a
 // personal item, tentative and out-of-office time) also go into X-BIDLARK-
@@ -46,9 +46,13 @@ struct Parsed {
     IcalComponentPtr root; // a VCALENDAR, or an XROOT holding several; null for an empty text
     QString error; // why the text is not an iCalendar text; empty when it is
 };
+// Components nested deeper than this are refused before libical reads them.
+constexpr int MaxDepth = 32;
+
 // Parses a whole iCalendar text. Only blank text is empty; text that does not
-// start with BEGIN:VCALENDAR, does not end with END:VCALENDAR, or holds
-// anything libical could not read is refused with the reason.
+// start with BEGIN:VCALENDAR, does not end with END:VCALENDAR, nests its
+// components deeper than MaxDepth, or holds anything libical could not read is
+// refused with the reason.
 Parsed parse(const QByteArray& text);
 
 // Every VEVENT of root (a VCALENDAR, or an XROOT of VCALENDARs), in order.
@@ -60,4 +64,6 @@ QByteArray serialize(icalcomponent* root);
 
 // A new UID for an item.
 QString newUid();
+// The UID of an item with item's subject and start, the same at every call.
+QString uidOf(const CalendarItem& item);
 } // namespace IcalEvent

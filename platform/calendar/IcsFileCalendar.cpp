@@ -95,7 +95,8 @@ void IcsFileCalendar::items(const QDateTime& from, QObject* context, ItemsDone d
     calendarLater(context, [result = loaded.result, found, done = std::move(done)] { done(result, found); });
 }
 
-CalendarResult IcsFileCalendar::saveNow(const CalendarItem& item, QString& entryId) const
+CalendarResult IcsFileCalendar::saveNow(const CalendarItem& item, const DuplicateTest* isDuplicate,
+                                        QString& entryId) const
 {
     if (!item.Start.isValid()) {
         return CalendarResult::failure(ErrorNoStart, QStringLiteral("the appointment has no start"));
@@ -116,7 +117,21 @@ CalendarResult IcsFileCalendar::saveNow(const CalendarItem& item, QString& entry
     if (icalcomponent_isa(calendar) == ICAL_XROOT_COMPONENT) {
         calendar = icalcomponent_get_first_component(calendar, ICAL_VCALENDAR_COMPONENT);
     }
-    const QString uid = IcalEvent::newUid();
+    QString uid;
+    if (isDuplicate) {
+        // Under the lock: no other save can come between this search and the write.
+        uid = IcalEvent::uidOf(item);
+        QList<CalendarItem> existing;
+        for (icalcomponent* vevent : IcalEvent::vevents(loaded.root.get())) {
+            existing << IcalEvent::fromVevent(vevent);
+        }
+        if (IcalEvent::findVevent(loaded.root.get(), uid) || (*isDuplicate && (*isDuplicate)(existing))) {
+            return CalendarResult::failure(ErrorDuplicate,
+                                           QStringLiteral("%1 already holds the appointment").arg(describe()));
+        }
+    } else {
+        uid = IcalEvent::newUid();
+    }
     icalcomponent_add_component(calendar, IcalEvent::toVevent(item, uid).release());
     const SafeFile::Result written
         = SafeFile::writeAtomically(m_path, IcalEvent::serialize(loaded.root.get()), loaded.exists ? -1 : kNewFileMode);
@@ -131,7 +146,15 @@ CalendarResult IcsFileCalendar::saveNow(const CalendarItem& item, QString& entry
 void IcsFileCalendar::save(const CalendarItem& item, QObject* context, SaveDone done)
 {
     QString entryId;
-    const CalendarResult result = saveNow(item, entryId);
+    const CalendarResult result = saveNow(item, nullptr, entryId);
+    calendarLater(context, [result, entryId, done = std::move(done)] { done(result, entryId); });
+}
+
+void IcsFileCalendar::saveUnlessDuplicate(const CalendarItem& item, DuplicateTest isDuplicate, QObject* context,
+                                          SaveDone done)
+{
+    QString entryId;
+    const CalendarResult result = saveNow(item, &isDuplicate, entryId);
     calendarLater(context, [result, entryId, done = std::move(done)] { done(result, entryId); });
 }
 

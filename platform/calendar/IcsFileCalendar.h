@@ -13,7 +13,8 @@
 // Failure codes: the Windows-style code of the file error (2 not found,
 // 3 path not found, 5 access denied, 32 busy, 112 disk full, 1 other),
 // ErrorDamaged for a file that is not a calendar, ErrorNoItem for an EntryID
-// that is not in the file, ErrorNoStart for an item without a start.
+// that is not in the file, ErrorNoStart for an item without a start,
+// ErrorDuplicate for an item the file already holds.
 class IcsFileCalendar : public Calendar
 {
 public:
@@ -29,6 +30,9 @@ public:
     void probe(QObject* context, Done done) override;
     void items(const QDateTime& from, QObject* context, ItemsDone done) override;
     void save(const CalendarItem& item, QObject* context, SaveDone done) override;
+    // The duplicate search reads the file under the same lock as the save.
+    void saveUnlessDuplicate(const CalendarItem& item, DuplicateTest isDuplicate, QObject* context,
+                             SaveDone done) override;
     void item(const QString& entryId, QObject* context, ItemDone done) override;
 
 private:
@@ -39,7 +43,8 @@ private:
     };
     // The file's calendar; a missing or blank file gives an empty one.
     Loaded load() const;
-    CalendarResult saveNow(const CalendarItem& item, QString& entryId) const;
+    // Saves item; with isDuplicate, only when the file holds no duplicate of it.
+    CalendarResult saveNow(const CalendarItem& item, const DuplicateTest* isDuplicate, QString& entryId) const;
 
     QString m_path;
 };

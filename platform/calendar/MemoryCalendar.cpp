@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace
 {
 // Runs call later on context's thread, unless context is gone by then.
@@ -41,6 +43,21 @@ void MemoryCalendar::save(const CalendarItem& item, QObject* context, SaveDone d
     kept.EntryID = QStringLiteral("mem-%1").arg(++m_next);
     m_items.append(kept);
     later(context, [done, id = kept.EntryID] { done(CalendarResult::success(), id); });
+}
+
+void MemoryCalendar::saveUnlessDuplicate(const CalendarItem& item, DuplicateTest isDuplicate, QObject* context,
+                                         SaveDone done)
+{
+    const bool same = std::any_of(m_items.cbegin(), m_items.cend(), [&](const CalendarItem& each) {
+        return each.Subject == item.Subject && each.Start == item.Start;
+    });
+    if (same || (isDuplicate && isDuplicate(m_items))) {
+        later(context, [done] {
+            done(CalendarResult::failure(ErrorDuplicate, QStringLiteral("the calendar already holds it")), {});
+        });
+        return;
+    }
+    save(item, context, std::move(done));
 }
 
 void MemoryCalendar::item(const QString& entryId, QObject* context, ItemDone done)

@@ -11,6 +11,8 @@ public:
     void probe(QObject* context, Done done) override;
     void items(const QDateTime& from, QObject* context, ItemsDone done) override;
     void save(const CalendarItem& item, QObject* context, SaveDone done) override;
+    void saveUnlessDuplicate(const CalendarItem& item, DuplicateTest isDuplicate, QObject* context,
+                             SaveDone done) override;
     void item(const QString& entryId, QObject* context, ItemDone done) override;
 
     void setAnswers(bool answers) { m_answers = answers; }

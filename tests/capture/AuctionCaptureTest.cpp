@@ -1,5 +1,7 @@
 #include "capture/AuctionCapture.h"
 #include "browserpages/BrowserPages.h"
+#include "calendar/CalDavCalendar.h"
+#include "calendar/IcsFileCalendar.h"
 #include "calendar/MemoryCalendar.h"
 #include "capture/OutlookReminders.h"
 #include "capture/ReminderHistory.h"
@@ -7,8 +9,11 @@
 #include "core/AppError.h"
 #include "core/Clock.h"
 #include "core/Startup.h"
+#include "support/CalendarWait.h"
+#include "support/RadicaleServer.h"
 #include "support/ScopedTimeZone.h"
 #include "support/TestFolder.h"
+#include "support/WaitUntil.h"
 #include "tray/AlertText.h"
 
 #include <QCoreApplication>
@@ -17,6 +22,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +84,39 @@ protected:
     // Runs one capture to its end; returns whether it completed.
     bool capture(Calendar* with)
     {
+        AuctionCapture run(pages, with, QStringLiteral("ebay.com"), hooks());
+        bool ended = false;
+        bool completed = false;
+        QObject::connect(&run, &AuctionCapture::finished, [&](bool ok, const QString& why) {
+            ended = true;
+            completed = ok;
+            stoppedBecause = why;
+        });
+        run.run();
+        EXPECT_TRUE(waitUntil([&] { return ended; }, 30000));
+        pagesRead = run.pagesRead();
+        browserUnreachable = run.browserUnreachable();
+        return completed;
+    }
+
+    // Runs two captures of the same pages at once, each with its calendar;
+    // returns whether each completed.
+    std::pair<bool, bool> captureAtOnce(Calendar* one, Calendar* other)
+    {
+        AuctionCapture first(pages, one, QStringLiteral("ebay.com"), hooks());
+        AuctionCapture second(pages, other, QStringLiteral("ebay.com"), hooks());
+        std::optional<bool> firstDone;
+        std::optional<bool> secondDone;
+        QObject::connect(&first, &AuctionCapture::finished, [&](bool ok, const QString&) { firstDone = ok; });
+        QObject::connect(&second, &AuctionCapture::finished, [&](bool ok, const QString&) { secondDone = ok; });
+        first.run();
+        second.run();
+        EXPECT_TRUE(waitUntil([&] { return firstDone && secondDone; }, 30000));
+        return {firstDone.value_or(false), secondDone.value_or(false)};
+    }
+
+    AuctionCapture::Hooks hooks()
+    {
         AuctionCapture::Hooks hooks;
         hooks.alert = [this](const QString& message) {
             alerts.append(message);
@@ -91,24 +130,7 @@ protected:
                 done();
             }
         };
-        AuctionCapture run(pages, with, QStringLiteral("ebay.com"), hooks);
-        bool ended = false;
-        bool completed = false;
-        QObject::connect(&run, &AuctionCapture::finished, [&](bool ok, const QString& why) {
-            ended = true;
-            completed = ok;
-            stoppedBecause = why;
-        });
-        run.run();
-        QElapsedTimer timer;
-        timer.start();
-        while (!ended && timer.elapsed() < 5000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        EXPECT_TRUE(ended);
-        pagesRead = run.pagesRead();
-        browserUnreachable = run.browserUnreachable();
-        return completed;
+        return hooks;
     }
 
     TestFolder folder;
@@ -203,19 +225,77 @@ TEST_F(AuctionCaptureTest, WithoutPopupsOnlyTheAppointmentsAreWritten)
     EXPECT_TRUE(alerts.isEmpty());
 }
 
-TEST_F(AuctionCaptureTest, WithoutACalendarTheHistoryAndAlertsStillCome)
+// A calendar that is set but does not answer ends the run before any page:
+// nothing is reported as set that was not saved.
+TEST_F(AuctionCaptureTest, ACalendarThatDoesNotAnswerEndsTheRun)
 {
     calendar.setAnswers(false);
-    ASSERT_TRUE(capture(&calendar));
+    EXPECT_FALSE(capture(&calendar));
+    EXPECT_EQ(stoppedBecause, QStringLiteral("the calendar in memory: the calendar is off"));
     EXPECT_TRUE(calendar.stored().isEmpty());
+    EXPECT_TRUE(ReminderHistory::readAll().isEmpty());
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+// A damaged calendar file (or a CalDAV server that refuses) is said with the
+// calendar's name and the reason.
+TEST_F(AuctionCaptureTest, ADamagedCalendarFileEndsTheRunAndIsNamed)
+{
+    const QString path = folder.file(QStringLiteral("calendar.ics"));
+    folder.write(QStringLiteral("calendar.ics"), "this is not a calendar\n");
+    IcsFileCalendar file(path);
+    EXPECT_FALSE(capture(&file));
+    EXPECT_TRUE(stoppedBecause.startsWith(QStringLiteral("the calendar file ") + path)) << stoppedBecause.toStdString();
+    EXPECT_TRUE(stoppedBecause.contains(QStringLiteral("BEGIN:VCALENDAR"))) << stoppedBecause.toStdString();
+    EXPECT_TRUE(ReminderHistory::readAll().isEmpty());
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_EQ(folder.read(QStringLiteral("calendar.ics")), "this is not a calendar\n");
+}
+
+TEST_F(AuctionCaptureTest, WithoutACalendarTheHistoryAndAlertsStillCome)
+{
+    ASSERT_TRUE(capture(nullptr));
     const QList<ReminderRecord> lines = ReminderHistory::readAll();
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines.at(0).EntryID, QStringLiteral("\""));
     EXPECT_EQ(alerts.size(), 2);
     EXPECT_TRUE(alerts.at(0).contains(QStringLiteral(" in your Outlook")));
+}
 
-    alerts.clear();
-    ASSERT_TRUE(capture(nullptr));
+// Two captures of the same pages at once in one folder (the desktop program
+// and bidlark-cli, or two runs of it): both search the calendar before either
+// saves, as the runs' steps take turns on the event loop; the search made
+// again with the save keeps each page to one appointment, line and alert.
+TEST_F(AuctionCaptureTest, TwoCapturesAtOnceSaveEachPageOnce)
+{
+    const QString path = folder.file(QStringLiteral("calendar.ics"));
+    IcsFileCalendar first(path);
+    IcsFileCalendar second(path);
+    EXPECT_EQ(captureAtOnce(&first, &second), (std::pair{true, true}));
+    const CalendarWait::Items saved = CalendarWait::items(first, QDateTime());
+    ASSERT_TRUE(saved.result.ok()) << saved.result.text.toStdString();
+    EXPECT_EQ(saved.items.size(), 2);
+    EXPECT_EQ(ReminderHistory::readAll().size(), 2);
+    EXPECT_EQ(alerts.size(), 2);
+    EXPECT_TRUE(folder.read(QStringLiteral("log.log")).contains("Found Duplicate appointment: eBay item 3712349999"));
+}
+
+// The same on a CalDAV server, where the search and the save cannot be one
+// step: the reminder's UID comes from its subject and start, and the server
+// refuses the second one.
+TEST_F(AuctionCaptureTest, TwoCapturesAtOnceOnACalDavServerSaveEachPageOnce)
+{
+    RadicaleServer server;
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    const QUrl collection = server.makeCalendar(QStringLiteral("auctions"));
+    ASSERT_TRUE(collection.isValid()) << server.error().toStdString();
+    CalDavCalendar first(collection, server.user(), server.password());
+    CalDavCalendar second(collection, server.user(), server.password());
+    EXPECT_EQ(captureAtOnce(&first, &second), (std::pair{true, true}));
+    const CalendarWait::Items saved = CalendarWait::items(first, QDateTime());
+    ASSERT_TRUE(saved.result.ok()) << saved.result.text.toStdString();
+    EXPECT_EQ(saved.items.size(), 2);
+    EXPECT_EQ(ReminderHistory::readAll().size(), 2);
     EXPECT_EQ(alerts.size(), 2);
 }
 
@@ -406,6 +486,26 @@ TEST_F(AuctionCaptureTest, AHistoryFileThatCannotBeWrittenStopsTheRunBeforeItsAl
     EXPECT_EQ(calendar.stored().size(), 1);
 }
 
+// The stored reminder time through a whole capture: the first page ends in
+// 30 h 45 min, the last in 30 min.
+TEST_F(AuctionCaptureTest, TheReminderTimeFollowsTheStoredMinutes)
+{
+    const struct {
+        const char* stored;
+        qint32 dayAhead;
+        qint32 withinTheHour;
+    } cases[] = {{"720", 720, 5}, {"1440", 1440, 5}, {"0", 0, 5}, {"2000", 60, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Startup::saveSetting(QStringLiteral("TimeExpire"), QString::fromLatin1(c.stored));
+        calendar.stored().clear();
+        ASSERT_TRUE(capture(&calendar)) << stoppedBecause.toStdString();
+        ASSERT_EQ(calendar.stored().size(), 2);
+        EXPECT_EQ(calendar.stored().at(0).ReminderMinutesBeforeStart, c.dayAhead);
+        EXPECT_EQ(calendar.stored().at(1).ReminderMinutesBeforeStart, c.withinTheHour);
+    }
+}
+
 TEST_F(AuctionCaptureTest, TheAppointmentIsShownBeforeItIsSavedWhenAsked)
 {
     Startup::saveSetting(QStringLiteral("DisplayAppt"), QStringLiteral("1"));
@@ -423,8 +523,25 @@ TEST(OutlookReminders, LeadTimes)
         qint16 stored;
         qint64 secondsToEnd;
         qint32 minutes;
-    } cases[] = {{720, 30 * 60, 720},     {720, 3 * 86400, 720}, {1440, 30 * 60, 5},  {1440, 20 * 3600, 60},
-                 {1440, 3 * 86400, 1440}, {1440, 3600, 60},      {1440, 86400, 1440}, {30, -600, 5}};
+    } cases[] = {
+        {720, 3 * 86400, 720},
+        {720, 720 * 60, 720},
+        {1440, 30 * 60, 5},
+        {1440, 20 * 3600, 60},
+        {1440, 3 * 86400, 1440},
+        {1440, 3600, 60},
+        {1440, 86400, 1440},
+        {30, -600, 5},
+        // A reminder that would be past already gets the lead of an end within the hour or the day.
+        {720, 30 * 60, 5},
+        {720, 5 * 3600, 60},
+        {720, 720 * 60 - 1, 60},
+        {2000, 30 * 3600, 60},
+        // 0: at the end, once the end is over a day away.
+        {0, 30 * 60, 5},
+        {0, 20 * 3600, 60},
+        {0, 3 * 86400, 0},
+    };
     for (const auto& c : cases) {
         EXPECT_EQ(OutlookReminders::reminderMinutes(c.stored, now.addSecs(c.secondsToEnd), now), c.minutes)
             << c.stored << " " << c.secondsToEnd;

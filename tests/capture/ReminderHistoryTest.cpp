@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace
 {
 ReminderRecord record(const QString& title, const QString& item, const QDateTime& expire,
@@ -30,6 +32,7 @@ QStringList fieldsOf(const ReminderRecord& r)
 TEST(ReminderHistory, ALineIsQuotedFieldsJoinedByThePlusMinusSignEndingInCrLf)
 {
     TestFolder folder;
+    const mode_t umask = ::umask(022);
     ASSERT_TRUE(ReminderHistory::append(record(QStringLiteral("  Brass Compass \t"), QStringLiteral("3712345678"),
                                                at(2026, 12, 20, 18, 5, 9), QStringLiteral("ABC123"))));
     // The file is created, the title trimmed, the end in the general date
@@ -45,6 +48,11 @@ TEST(ReminderHistory, ALineIsQuotedFieldsJoinedByThePlusMinusSignEndingInCrLf)
                          "\"Lantern\xC2\xB1"
                          "42\xC2\xB1"
                          "2027-01-02\xC2\xB1http://pages/item?42\xC2\xB1\"\r\n"));
+    // A new history is its owner's alone, whatever the umask lets others read.
+    ::umask(umask);
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(folder.file(QStringLiteral("listings.dat"))).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST(ReminderHistory, AppendedRecordsReadBackInFileOrder)

@@ -75,14 +75,14 @@ TEST(HotkeyPreferences, ReminderMinutes)
 {
     const struct {
         const char* text;
-        int minutes; // 0: refused
+        int minutes; // -1: refused
     } cases[] = {
-        {"720", 720}, {"1", 1}, {"32767", 32767}, {" 60 ", 60}, {"0", 0}, {"32768", 0}, {"-5", 0}, {"", 0},
-        {"12.5", 0}, {"abc", 0}, {"99999999999", 0},
+        {"720", 720},  {"1", 1},   {"32767", 32767}, {" 60 ", 60}, {"0", 0},    {"00", 0},
+        {"32768", -1}, {"-5", -1}, {"", -1},         {"12.5", -1}, {"abc", -1}, {"99999999999", -1},
     };
     for (const auto& c : cases) {
         const auto parsed = parseReminderMinutes(QString::fromLatin1(c.text));
-        if (c.minutes) {
+        if (c.minutes >= 0) {
             ASSERT_TRUE(parsed.has_value()) << c.text;
             EXPECT_EQ(*parsed, c.minutes);
         } else {

@@ -168,7 +168,7 @@ TEST(Startup, ReminderMinutesFallBackTo720)
     const struct {
         const char* stored;
         int minutes;
-    } cases[] = {{"720", 720}, {"30", 30}, {"32767", 32767}, {"", 720}, {"0", 720}, {"40000", 720}, {"abc", 720}};
+    } cases[] = {{"720", 720}, {"30", 30}, {"32767", 32767}, {"", 720}, {"0", 0}, {"40000", 720}, {"abc", 720}};
     for (const auto& c : cases) {
         EXPECT_EQ(Startup::timeExpireFrom(QString::fromLatin1(c.stored)), c.minutes) << c.stored;
     }

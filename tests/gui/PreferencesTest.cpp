@@ -1,10 +1,13 @@
 #include "ShellFixture.h"
 
+#include "core/MRegistry.h"
 #include "core/StartupEntry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -60,6 +63,26 @@ TEST_F(Preferences, LoadShowsTheStoredPreferences)
     EXPECT_TRUE(main.chkDisplay->isChecked());
     EXPECT_EQ(main.cmbKeys->count(), 135);
     EXPECT_EQ(stored("DisplayPopup"), "0");
+}
+
+// The "General" tab says where the reminders go, as the settings say when
+// the window is shown.
+TEST_F(Preferences, TheGeneralTabSaysWhereRemindersGo)
+{
+    storeDefaults();
+    frmBidlark& main = loadMainWindow();
+    main.showMainWindow();
+    ASSERT_NE(main.lblCalendar, nullptr);
+    EXPECT_EQ(main.lblCalendar->text(),
+              QStringLiteral("Reminders go to the calendar file ") + folder.file(QStringLiteral("calendar.ics")) + ".");
+    EXPECT_EQ(main.lblCalendar->parentWidget(), main.Frame3);
+
+    SaveSettingString("Bidlark", "Services", "Calendar", "caldav");
+    SaveSettingString("Bidlark", "Services", "CalDavAddress", "https://dav.example.org/alice/auctions/");
+    main.close();
+    main.showMainWindow();
+    EXPECT_EQ(main.lblCalendar->text(),
+              QStringLiteral("Reminders go to the CalDAV calendar https://dav.example.org/alice/auctions/."));
 }
 
 TEST_F(Preferences, UnusableStoredHotkeyShowsCtrlEWithoutStoring)
@@ -217,7 +240,7 @@ TEST_F(Preferences, ApplyStoresAWholeNumberOfMinutes)
         const char* typed;
         const char* stored; // nullptr: refused with a message
     } cases[] = {
-        {"60", "60"},       {" 45 ", "45"},  {"1", "1"},       {"32767", "32767"}, {"0", nullptr},
+        {"60", "60"},       {" 45 ", "45"},  {"1", "1"},       {"32767", "32767"}, {"0", "0"},
         {"32768", nullptr}, {"-3", nullptr}, {"abc", nullptr}, {"", nullptr},      {"1.5", nullptr},
     };
     storeDefaults();
@@ -238,7 +261,7 @@ TEST_F(Preferences, ApplyStoresAWholeNumberOfMinutes)
         } else {
             ASSERT_EQ(prompt.asked().size(), 1);
             EXPECT_EQ(prompt.asked()[0].text,
-                      "Please enter the reminder time as a whole number of minutes from 1 to 32767.");
+                      "Please enter the reminder time as a whole number of minutes from 0 to 32767.");
             EXPECT_EQ(stored("TimeExpire"), "720");
             EXPECT_EQ(AppContext::instance().gTimeExpire, 720);
         }

@@ -1,10 +1,15 @@
 #include "calendar/CalDavCalendar.h"
+#include "calendar/IcalEvent.h"
 #include "support/CalendarWait.h"
+#include "support/EndlessChunkedServer.h"
 #include "support/QtPrinters.h"
 #include "support/RadicaleServer.h"
 #include "support/TestHttpServer.h"
+#include "support/WaitUntil.h"
 
 #include <QElapsedTimer>
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +164,94 @@ TEST_F(CalDavCalendarTest, ReadsEventsOfOtherClients)
     const CalendarWait::Item one = CalendarWait::item(*cal, QStringLiteral("their-event"));
     ASSERT_TRUE(one.result.ok()) << one.result.text.toStdString();
     EXPECT_EQ(one.item.EntryID, QStringLiteral("their-event"));
+}
+
+// Two programs saving the same reminder at once: the server keeps one, the
+// other save is told it is a duplicate. The event has no end (one equal to
+// its start is not allowed), and the server takes it so.
+TEST_F(CalDavCalendarTest, TwoSavesOfTheSameReminderAtOnceKeepOne)
+{
+    const auto one = calendar();
+    const auto other = calendar();
+    const CalendarItem item = sampleCalendarItems().first();
+    QObject context;
+    QList<CalendarResult> results;
+    QStringList ids;
+    for (CalDavCalendar* cal : {one.get(), other.get()}) {
+        cal->saveUnlessDuplicate(item, {}, &context, [&](const CalendarResult& result, const QString& id) {
+            results << result;
+            ids << id;
+        });
+    }
+    ASSERT_TRUE(waitUntil([&] { return results.size() == 2; }, 20000));
+    const int saved
+        = int(std::count_if(results.begin(), results.end(), [](const CalendarResult& r) { return r.ok(); }));
+    EXPECT_EQ(saved, 1) << results.first().text.toStdString() << " / " << results.last().text.toStdString();
+    EXPECT_TRUE(std::any_of(results.begin(), results.end(),
+                            [](const CalendarResult& r) { return r.code == Calendar::ErrorDuplicate; }));
+    ids.removeAll(QString());
+    ASSERT_EQ(ids, QStringList{IcalEvent::uidOf(item)});
+
+    const CalendarWait::Items all = CalendarWait::items(*one, QDateTime());
+    ASSERT_EQ(all.items.size(), 1);
+    CalendarItem expected = item;
+    expected.EntryID = ids.first();
+    EXPECT_PRED2(sameCalendarItem, all.items.first(), expected);
+    QByteArray stored;
+    ASSERT_EQ(s_server->request("GET", one->itemUrl(ids.first()), {}, {}, &stored), 200);
+    EXPECT_TRUE(stored.contains("DTSTART:")) << stored.toStdString();
+    EXPECT_FALSE(stored.contains("DTEND")) << stored.toStdString();
+
+    // A plain save of the same item is another appointment.
+    EXPECT_TRUE(CalendarWait::save(*one, item).result.ok());
+}
+
+// An answer that never ends is read up to the cap and refused there, not held whole.
+TEST(CalDavCalendarRequestTest, AnAnswerLongerThanTheCapIsRefused)
+{
+    EndlessChunkedServer server;
+    ASSERT_TRUE(server.isListening());
+    CalDavCalendar cal(QUrl(server.baseUrl() + QStringLiteral("/cal/")), QStringLiteral("bob"), QStringLiteral("pw"),
+                       120000);
+    const CalendarWait::Items listed = CalendarWait::items(cal, QDateTime(), 120000);
+    EXPECT_EQ(listed.result.code, CalDavCalendar::ErrorTooLarge);
+    EXPECT_EQ(listed.result.text, QStringLiteral("the calendar server's answer is longer than 16 MiB"));
+    // Without the cap the stream would run on to the time limit (and the
+    // memory with it); what the server got out before the stop is the cap
+    // plus what the buffers on the way hold.
+    EXPECT_GE(server.bytesSent(), CalDavCalendar::MaxAnswerBytes);
+    std::printf("endless calendar answer stopped at the cap after %lld bytes sent\n",
+                static_cast<long long>(server.bytesSent()));
+}
+
+// A calendar in an answer nested deeper than libical can walk is refused unread.
+TEST(CalDavCalendarRequestTest, AnAnswerNestedTooDeepIsRefused)
+{
+    QByteArray calendar = "BEGIN:VCALENDAR\r\n";
+    for (int i = 0; i < 300000; ++i) {
+        calendar += "BEGIN:VEVENT\r\n";
+    }
+    for (int i = 0; i < 300000; ++i) {
+        calendar += "END:VEVENT\r\n";
+    }
+    calendar += "END:VCALENDAR\r\n";
+    const QByteArray multistatus = "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\" "
+                                   "xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:response><d:href>/cal/a.ics</d:href>"
+                                   "<d:propstat><d:prop><c:calendar-data>"
+        + calendar + "</c:calendar-data></d:prop></d:propstat></d:response></d:multistatus>";
+    TestHttpServer server;
+    server.route("REPORT", QStringLiteral("/cal/"),
+                 [&](const TestHttpRequest&) { return TestHttpResponse::html(multistatus, 207); });
+    server.route("GET", QStringLiteral("/cal/a.ics"),
+                 [&](const TestHttpRequest&) { return TestHttpResponse::html(calendar, 200); });
+    CalDavCalendar cal(QUrl(server.baseUrl() + QStringLiteral("/cal/")), QStringLiteral("bob"), QStringLiteral("pw"));
+    const CalendarWait::Items listed = CalendarWait::items(cal, QDateTime());
+    EXPECT_EQ(listed.result.code, CalDavCalendar::ErrorBadAnswer);
+    EXPECT_TRUE(listed.result.text.contains(QStringLiteral("nested deeper than 32 components")))
+        << listed.result.text.toStdString();
+    const CalendarWait::Item one = CalendarWait::item(cal, QStringLiteral("a"));
+    EXPECT_EQ(one.result.code, CalDavCalendar::ErrorBadAnswer);
+    EXPECT_TRUE(one.result.text.contains(QStringLiteral("nested deeper"))) << one.result.text.toStdString();
 }
 
 // What a save sends, seen by a plain HTTP server: a new resource only, with the login.

@@ -1,4 +1,5 @@
 #include "calendar/IcsFileCalendar.h"
+#include "calendar/IcalEvent.h"
 #include "support/CalendarWait.h"
 #include "support/QtPrinters.h"
 #include "support/ReadOnlyFolder.h"
@@ -105,12 +106,14 @@ TEST_F(IcsFileCalendarTest, WritesOneCalendarInUtcWithTheAlarmAndFlags)
     EXPECT_EQ(text.count(QStringLiteral("BEGIN:VCALENDAR")), 1);
     for (const QString& line :
          {QStringLiteral("VERSION:2.0"), QStringLiteral("PRODID:-//Bidlark//"), QStringLiteral("UID:") + saved.entryId,
-          QStringLiteral("DTSTART:") + start, QStringLiteral("DTEND:") + start, QStringLiteral("ACTION:DISPLAY"),
-          QStringLiteral("TRIGGER:-PT12H"), QStringLiteral("CLASS:PRIVATE"), QStringLiteral("TRANSP:TRANSPARENT"),
+          QStringLiteral("DTSTART:") + start, QStringLiteral("ACTION:DISPLAY"), QStringLiteral("TRIGGER:-PT12H"),
+          QStringLiteral("CLASS:PRIVATE"), QStringLiteral("TRANSP:TRANSPARENT"),
           QStringLiteral("CATEGORIES:Auctions")}) {
         EXPECT_TRUE(text.contains(line)) << line.toStdString() << " missing in\n" << text.toStdString();
     }
     EXPECT_TRUE(text.contains(QStringLiteral("\r\n")));
+    // An event of no length has no end (one equal to its start is not allowed).
+    EXPECT_FALSE(text.contains(QStringLiteral("DTEND"))) << text.toStdString();
     // A new file is its owner's alone.
     struct stat st;
     ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &st), 0);
@@ -138,7 +141,8 @@ for e in cal.walk('VEVENT'):
     names = [str(n) for c in cats for n in c.cats]
     events.append({'uid': str(e.get('uid')), 'summary': str(e.get('summary')),
                    'description': str(e.get('description', '')),
-                   'start': e.get('dtstart').dt.timestamp(), 'end': e.get('dtend').dt.timestamp(),
+                   'start': e.get('dtstart').dt.timestamp(),
+                   'end': e.get('dtend').dt.timestamp() if 'dtend' in e else None,
                    'class': str(e.get('class')), 'transp': str(e.get('transp')),
                    'categories': names, 'alarms': alarms})
 print(json.dumps({'prodid': str(cal.get('prodid')), 'version': str(cal.get('version')), 'events': events}))
@@ -158,7 +162,7 @@ print(json.dumps({'prodid': str(cal.get('prodid')), 'version': str(cal.get('vers
     EXPECT_EQ(first.value(QStringLiteral("summary")).toString(), reminder.Subject);
     EXPECT_EQ(first.value(QStringLiteral("description")).toString(), reminder.Body);
     EXPECT_EQ(qint64(first.value(QStringLiteral("start")).toDouble()), reminder.Start.toSecsSinceEpoch());
-    EXPECT_EQ(first.value(QStringLiteral("end")).toDouble(), first.value(QStringLiteral("start")).toDouble());
+    EXPECT_TRUE(first.value(QStringLiteral("end")).isNull());
     EXPECT_EQ(first.value(QStringLiteral("class")).toString(), QStringLiteral("PRIVATE"));
     EXPECT_EQ(first.value(QStringLiteral("transp")).toString(), QStringLiteral("TRANSPARENT"));
     EXPECT_EQ(first.value(QStringLiteral("categories")).toArray(), QJsonArray({QStringLiteral("Auctions")}));
@@ -347,5 +351,104 @@ TEST_F(IcsFileCalendarTest, NoContinuationOnceTheContextIsGone)
     QCoreApplication::processEvents();
     EXPECT_FALSE(ran);
     // The save itself was done.
+    EXPECT_EQ(CalendarWait::items(m_calendar, QDateTime()).items.size(), 1);
+}
+
+// Another program's alarms, each read as minutes before the start (negative:
+// after it), whatever the trigger is counted from.
+TEST_F(IcsFileCalendarTest, AlarmsOfOtherProgramsAreReadFromTheStart)
+{
+    const struct {
+        const char* times; // the event's start and length
+        const char* trigger;
+        qint32 minutesBeforeStart;
+    } cases[] = {
+        {"DTSTART:20300101T100000Z\r\nDTEND:20300101T110000Z", "TRIGGER:-PT15M", 15},
+        {"DTSTART:20300101T100000Z\r\nDTEND:20300101T110000Z", "TRIGGER;RELATED=END:-PT15M", -45},
+        {"DTSTART:20300101T100000Z\r\nDTEND:20300101T110000Z", "TRIGGER;RELATED=END:PT10M", -70},
+        {"DTSTART:20300101T100000Z\r\nDURATION:PT30M", "TRIGGER;RELATED=END:-PT2H", 90},
+        {"DTSTART:20300101T100000Z", "TRIGGER;RELATED=START:PT5M", -5},
+        {"DTSTART:20300101T100000Z", "TRIGGER;VALUE=DATE-TIME:20300101T080000Z", 120},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trigger);
+        write(QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VEVENT\r\nUID:a\r\n") + c.times
+              + "\r\nSUMMARY:Theirs\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:x\r\n" + c.trigger
+              + "\r\nEND:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+        const CalendarWait::Items listed = CalendarWait::items(m_calendar, QDateTime());
+        ASSERT_TRUE(listed.result.ok()) << listed.result.text.toStdString();
+        ASSERT_EQ(listed.items.size(), 1);
+        EXPECT_TRUE(listed.items.first().ReminderSet);
+        EXPECT_EQ(listed.items.first().ReminderMinutesBeforeStart, c.minutesBeforeStart);
+    }
+}
+
+// A calendar nested deeper than libical can walk is refused before it is
+// read: the nesting is counted as libical would read the lines.
+TEST_F(IcsFileCalendarTest, ACalendarNestedTooDeepIsRefusedUnread)
+{
+    const auto nested = [](int depth, const QByteArray& begin = "BEGIN:X-BOX\r\n") {
+        QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\n";
+        for (int i = 2; i <= depth; ++i) {
+            text += begin;
+        }
+        for (int i = 2; i <= depth; ++i) {
+            text += "END:X-BOX\r\n";
+        }
+        return text + "END:VCALENDAR\r\n";
+    };
+    const struct {
+        QByteArray text;
+        bool refused;
+    } cases[] = {
+        {nested(IcalEvent::MaxDepth), false},
+        {nested(IcalEvent::MaxDepth + 1), true},
+        {nested(300000), true},
+        {nested(IcalEvent::MaxDepth + 1, "begin;x-p=1:X-BOX\n"), true},
+        {nested(IcalEvent::MaxDepth + 1, "BEG\r\n IN:X-BOX\r\n"), true}, // folded lines
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.left(200).toStdString());
+        write(c.text);
+        const CalendarWait::Items listed = CalendarWait::items(m_calendar, QDateTime());
+        if (!c.refused) {
+            EXPECT_TRUE(listed.result.ok()) << listed.result.text.toStdString();
+            continue;
+        }
+        EXPECT_EQ(listed.result.code, IcsFileCalendar::ErrorDamaged);
+        EXPECT_TRUE(listed.result.text.contains(QStringLiteral("nested deeper than 32 components")))
+            << listed.result.text.toStdString();
+        EXPECT_EQ(CalendarWait::save(m_calendar, sampleCalendarItems().first()).result.code,
+                  IcsFileCalendar::ErrorDamaged);
+        EXPECT_EQ(read(), c.text);
+    }
+}
+
+TEST_F(IcsFileCalendarTest, ASaveUnlessDuplicateSearchesUnderTheLockAndSavesOnce)
+{
+    const CalendarItem item = sampleCalendarItems().first();
+    int searches = 0;
+    const Calendar::DuplicateTest none = [&](const QList<CalendarItem>&) {
+        ++searches;
+        return false;
+    };
+    const CalendarWait::Saved first = CalendarWait::saveUnlessDuplicate(m_calendar, item, none);
+    ASSERT_TRUE(first.result.ok()) << first.result.text.toStdString();
+    EXPECT_EQ(searches, 1);
+    // The same subject and start again: already there, whatever the test says.
+    const CalendarWait::Saved again = CalendarWait::saveUnlessDuplicate(m_calendar, item, none);
+    EXPECT_EQ(again.result.code, Calendar::ErrorDuplicate);
+    EXPECT_TRUE(again.entryId.isEmpty());
+
+    // The test sees the file's items as they are when the save runs.
+    CalendarItem other = sampleCalendarItems().at(1);
+    QStringList seen;
+    const CalendarWait::Saved refused
+        = CalendarWait::saveUnlessDuplicate(m_calendar, other, [&](const QList<CalendarItem>& items) {
+              seen = subjects(items);
+              return true;
+          });
+    EXPECT_EQ(refused.result.code, Calendar::ErrorDuplicate);
+    EXPECT_EQ(seen, QStringList{item.Subject});
     EXPECT_EQ(CalendarWait::items(m_calendar, QDateTime()).items.size(), 1);
 }

@@ -45,6 +45,16 @@ CalendarWait::Saved CalendarWait::save(Calendar& calendar, const CalendarItem& i
     });
 }
 
+CalendarWait::Saved CalendarWait::saveUnlessDuplicate(Calendar& calendar, const CalendarItem& item,
+                                                      const Calendar::DuplicateTest& isDuplicate, int timeoutMs)
+{
+    return waitFor<Saved>(timeoutMs, [&](QObject* context, std::function<void(Saved)> finish) {
+        calendar.saveUnlessDuplicate(item, isDuplicate, context, [finish](const CalendarResult& r, const QString& id) {
+            finish({r, id});
+        });
+    });
+}
+
 CalendarWait::Items CalendarWait::items(Calendar& calendar, const QDateTime& from, int timeoutMs)
 {
     return waitFor<Items>(timeoutMs, [&](QObject* context, std::function<void(Items)> finish) {

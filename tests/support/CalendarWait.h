@@ -27,6 +27,8 @@ struct Item {
 
 CalendarResult probe(Calendar& calendar, int timeoutMs = 20000);
 Saved save(Calendar& calendar, const CalendarItem& item, int timeoutMs = 20000);
+Saved saveUnlessDuplicate(Calendar& calendar, const CalendarItem& item, const Calendar::DuplicateTest& isDuplicate,
+                          int timeoutMs = 20000);
 Items items(Calendar& calendar, const QDateTime& from, int timeoutMs = 20000);
 Item item(Calendar& calendar, const QString& entryId, int timeoutMs = 20000);
 } // namespace CalendarWait

@@ -336,6 +336,8 @@ void frmBidlark::showMainWindow()
     if (!m_formLoaded) {
         Form_Load();
     }
+    // The settings may have been changed by bidlark-cli meanwhile.
+    showCalendarPlace();
     // A minimised window comes back as it was, not left in the task bar.
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     show();

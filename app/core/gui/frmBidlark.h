@@ -88,12 +88,17 @@ public:
     // Every reason a run ends is traced; when no browser answers, the user is
     // told once (from the notification area), until a browser answers again.
     void RememberAuction();
+    // A capture the calendar ended (not set up right, or not answering): the
+    // window's notice and a tray message say why.
+    void captureStoppedByCalendar(const QString& why);
     // Opens the calendar's appointment of a history line's EntryID text (it
     // ends with the line's closing quote); a failure says why in a message box.
     void DisplayOutlookAppt(const QString& entryText);
     // Asks whether the calendar is there and answers; when it is not, the
     // history's Open button is disabled. The answer comes later.
     void checkCalendar();
+    // Says on the "General" tab where the reminders go, as the settings say now.
+    void showCalendarPlace();
     // The tray's "web": the product web site in the default browser.
     void openProductWebsite();
     // Shows Msg as a tray alert through the hosted tray alert control; a
@@ -115,6 +120,7 @@ public:
     QCheckBox* chkDisplay = nullptr;
     QCheckBox* chkStartup = nullptr;
     QPushButton* cmdOk = nullptr;
+    QLabel* lblCalendar = nullptr; // where the reminders go
     QGroupBox* Frame7 = nullptr;
     QCheckBox* chcDspAlert = nullptr;
     QGroupBox* Frame1 = nullptr;

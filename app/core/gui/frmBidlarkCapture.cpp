@@ -15,6 +15,7 @@
 #include "prompt/Prompt.h"
 #include "tray/gui/frmSysTray.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 void frmBidlark::RememberAuction()
@@ -49,7 +50,9 @@ void frmBidlark::RememberAuction()
     CalendarSettings::open(run, [this, run, address, domain](std::unique_ptr<Calendar> calendar, const QString& error) {
         try {
             if (!calendar) {
-                traceLog(QStringLiteral("no calendar: ") + error);
+                captureStoppedByCalendar(CalendarSettings::describe() + QStringLiteral(": ") + error);
+                run->deleteLater();
+                return;
             }
             auto pages = std::make_shared<DevToolsBrowserPages>(address);
             pages->setPageSkippedHandler([](const QString& url, const QString& reason) {
@@ -88,6 +91,9 @@ void frmBidlark::captureFinished(const AuctionCapture& capture, bool completed, 
     if (completed && historyPage) {
         historyPage->cmdRefresh_Click();
     }
+    if (!completed && capture.calendarFailed()) {
+        captureStoppedByCalendar(why);
+    }
     // A browser that answered ends the silence about one that did not.
     if (capture.pagesRead()) {
         m_noBrowserTold = false;
@@ -106,6 +112,18 @@ void frmBidlark::captureFinished(const AuctionCapture& capture, bool completed, 
         notifyAlert(text);
     }
     Q_EMIT captureNoticeGiven(text);
+}
+
+void frmBidlark::captureStoppedByCalendar(const QString& why)
+{
+    // A set-up fault the user must see: nothing was saved, and the next
+    // capture will fail the same way until the calendar is put right.
+    const QString text = QStringLiteral("The capture stopped: ") + why;
+    traceLog(text);
+    showNotice(text);
+    if (m_frmSysTray) {
+        m_frmSysTray->ShowBalloonTip(text, Prompt::applicationTitle(), 2, 0);
+    }
 }
 
 void frmBidlark::DisplayOutlookAppt(const QString& entryText)
@@ -138,8 +156,16 @@ void frmBidlark::DisplayOutlookAppt(const QString& entryText)
         });
 }
 
+void frmBidlark::showCalendarPlace()
+{
+    if (lblCalendar) {
+        lblCalendar->setText(QStringLiteral("Reminders go to ") + CalendarSettings::describe() + QLatin1Char('.'));
+    }
+}
+
 void frmBidlark::checkCalendar()
 {
+    showCalendarPlace();
     const auto missing = [this](const QString& why) {
         traceLog(QStringLiteral("no calendar: ") + why);
         if (historyPage && historyPage->cmdOpen) {

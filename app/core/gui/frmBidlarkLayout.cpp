@@ -106,11 +106,17 @@ void frmBidlark::buildGeneralPage(QWidget* page)
     chkDisplay->setObjectName(QStringLiteral("chkDisplay"));
     chkStartup = new QCheckBox(QStringLiteral("Run Gavelnote on Startup"), Frame3);
     chkStartup->setObjectName(QStringLiteral("chkStartup"));
+    lblCalendar = label(QString(), Frame3, "lblCalendar");
+    lblCalendar->setWordWrap(true);
+    lblCalendar->setTextFormat(Qt::PlainText);
+    lblCalendar->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    showCalendarPlace();
     auto* other = new QVBoxLayout(Frame3);
     other->setContentsMargins(8, 2, 8, 4);
     other->setSpacing(2);
     other->addWidget(chkDisplay);
     other->addWidget(chkStartup);
+    other->addWidget(lblCalendar);
 
     cmdOk = new QPushButton(QStringLiteral("Ok"), page);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));

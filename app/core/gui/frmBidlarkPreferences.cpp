@@ -95,7 +95,7 @@ void frmBidlark::Command1_Click()
 {
     const auto minutes = HotkeyPreferences::parseReminderMinutes(txtMinExpire->text());
     if (!minutes) {
-        Prompt::current().ask(QStringLiteral("Please enter the reminder time as a whole number of minutes from 1 to "
+        Prompt::current().ask(QStringLiteral("Please enter the reminder time as a whole number of minutes from 0 to "
                                              "32767."),
             Prompt::Buttons::Ok, Prompt::Icon::Information, Prompt::applicationTitle());
         txtMinExpire->setFocus();
