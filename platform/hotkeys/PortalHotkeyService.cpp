@@ -1,5 +1,6 @@
 #include "PortalHotkeyService.h"
 
+#include "hotkeys/PortalAnswer.h"
 #include "hotkeys/PortalTrigger.h"
 
 #include <QDBusArgument>
@@ -48,42 +49,6 @@ QString callFailure(const QDBusError& error, const QString& method)
     }
 }
 
-// An object path from a value the portal sent as a string or as an object
-// path; empty for anything else.
-QString objectPathFrom(const QVariant& value)
-{
-    if (value.metaType() == QMetaType::fromType<QDBusObjectPath>()) {
-        return value.value<QDBusObjectPath>().path();
-    }
-    if (value.metaType() == QMetaType::fromType<QString>()) {
-        const QString text = value.toString();
-        // QDBusObjectPath checks the syntax and keeps nothing of a bad path.
-        return text.startsWith(QLatin1Char('/')) ? QDBusObjectPath(text).path() : QString();
-    }
-    return {};
-}
-
-// The response code and results of a Request's Response signal, or an
-// explanation of why it cannot be read.
-struct Response {
-    uint code = 0;
-    QVariantMap results;
-    QString unreadable;
-};
-
-Response readResponse(const QDBusMessage& message)
-{
-    Response response;
-    const QVariantList arguments = message.arguments();
-    if (message.signature() != QLatin1String("ua{sv}") || arguments.size() != 2) {
-        response.unreadable
-            = QStringLiteral("the desktop portal answered with arguments of type \"%1\"").arg(message.signature());
-        return response;
-    }
-    response.code = arguments[0].toUInt();
-    response.results = qdbus_cast<QVariantMap>(arguments[1]);
-    return response;
-}
 } // namespace
 
 PortalHotkeyService::PortalHotkeyService(QObject* parent)
@@ -240,7 +205,7 @@ void PortalHotkeyService::onCallAnswered(QDBusPendingCallWatcher* watcher, const
         return;
     }
     const QVariantList arguments = reply.arguments();
-    const QString handle = arguments.isEmpty() ? QString() : objectPathFrom(arguments.constFirst());
+    const QString handle = arguments.isEmpty() ? QString() : PortalAnswer::objectPathFrom(arguments.constFirst());
     if (handle.isEmpty()) {
         stopListening(responseSlot);
         fail(QStringLiteral("the desktop portal answered %1 without a request handle").arg(method));
@@ -279,7 +244,7 @@ void PortalHotkeyService::onSessionCreated(const QDBusMessage& message)
         return;
     }
     stopListening(SLOT(onSessionCreated(QDBusMessage)));
-    const Response response = readResponse(message);
+    const PortalAnswer::Response response = PortalAnswer::readResponse(message);
     if (!response.unreadable.isEmpty()) {
         fail(response.unreadable + QStringLiteral(" to CreateSession"));
         return;
@@ -289,7 +254,7 @@ void PortalHotkeyService::onSessionCreated(const QDBusMessage& message)
                  .arg(responseMeaning(response.code)));
         return;
     }
-    m_session = objectPathFrom(response.results.value(QStringLiteral("session_handle")));
+    m_session = PortalAnswer::objectPathFrom(response.results.value(QStringLiteral("session_handle")));
     if (m_session.isEmpty()) {
         fail(QStringLiteral("the desktop portal opened a shortcut session without a usable session handle"));
         return;
@@ -314,7 +279,7 @@ void PortalHotkeyService::onShortcutsBound(const QDBusMessage& message)
         return;
     }
     stopListening(SLOT(onShortcutsBound(QDBusMessage)));
-    const Response response = readResponse(message);
+    const PortalAnswer::Response response = PortalAnswer::readResponse(message);
     if (!response.unreadable.isEmpty()) {
         fail(response.unreadable + QStringLiteral(" to BindShortcuts"));
         return;
@@ -352,14 +317,13 @@ void PortalHotkeyService::onShortcutsBound(const QDBusMessage& message)
 
 void PortalHotkeyService::onActivated(const QDBusMessage& message)
 {
-    const QVariantList arguments = message.arguments();
-    if (!message.signature().startsWith(QLatin1String("os")) || arguments.size() < 2) {
-        Q_EMIT notice(QStringLiteral("the desktop portal sent an activation that cannot be read (arguments \"%1\")")
-                          .arg(message.signature()));
+    const PortalAnswer::Activation activation = PortalAnswer::readActivation(message);
+    if (!activation.unreadable.isEmpty()) {
+        Q_EMIT notice(activation.unreadable);
         return;
     }
-    const QString session = arguments[0].value<QDBusObjectPath>().path();
-    const QString id = arguments[1].toString();
+    const QString& session = activation.session;
+    const QString& id = activation.shortcut;
     if (session.isEmpty() || session != m_session) {
         Q_EMIT notice(QStringLiteral("the desktop portal activated \"%1\" of a session that is not ours").arg(id));
         return;
