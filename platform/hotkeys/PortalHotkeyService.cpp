@@ -169,6 +169,13 @@ void PortalHotkeyService::bindNow()
     }
 }
 
+QString PortalHotkeyService::handlePath(const QString& kind, const QString& token) const
+{
+    QString sender = m_bus->baseService().mid(1);
+    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+    return QStringLiteral("%1/%2/%3/%4").arg(kPortalPath, kind, sender, token);
+}
+
 QString PortalHotkeyService::nextToken(const char* what)
 {
     return QStringLiteral("bidlark_%1_%2").arg(QLatin1String(what)).arg(++m_tokenCount);
@@ -178,9 +185,7 @@ void PortalHotkeyService::request(const QString& method, const QVariantList& arg
                                   const char* responseSlot)
 {
     // Listen before asking: the Response may follow the reply at once.
-    QString sender = m_bus->baseService().mid(1);
-    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-    m_requestPath = QStringLiteral("%1/request/%2/%3").arg(kPortalPath, sender, token);
+    m_requestPath = handlePath(QStringLiteral("request"), token);
     m_bus->connect(kService, m_requestPath, kRequest, QStringLiteral("Response"), this, responseSlot);
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPortalPath, kGlobalShortcuts, method);
     call.setArguments(arguments);
@@ -231,9 +236,13 @@ void PortalHotkeyService::createSession()
 {
     m_step = Step::CreatingSession;
     const QString token = nextToken("request");
+    const QString sessionToken = nextToken("session");
+    // Where the session will be: a creation that fails after the portal made
+    // it still closes it there.
+    m_pendingSession = handlePath(QStringLiteral("session"), sessionToken);
     const QVariantMap options{
         {QStringLiteral("handle_token"), token},
-        {QStringLiteral("session_handle_token"), nextToken("session")},
+        {QStringLiteral("session_handle_token"), sessionToken},
     };
     request(QStringLiteral("CreateSession"), {options}, token, SLOT(onSessionCreated(QDBusMessage)));
 }
@@ -358,6 +367,9 @@ void PortalHotkeyService::finishStep()
 
 void PortalHotkeyService::fail(const QString& reason)
 {
+    if (m_step == Step::CreatingSession && !m_pendingSession.isEmpty()) {
+        m_session = m_pendingSession;
+    }
     closeSession();
     m_reason = reason;
     m_available = false;

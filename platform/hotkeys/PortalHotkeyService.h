@@ -73,13 +73,16 @@ private:
     void finishStep();
     void fail(const QString& reason);
     QString nextToken(const char* what);
+    // The object path the portal gives a request or session ("request",
+    // "session") made with token by this connection.
+    QString handlePath(const QString& kind, const QString& token) const;
 
     std::unique_ptr<QDBusConnection> m_bus;
     QList<Registration> m_registrations;
     QList<PortalShortcut> m_bound; // what the current session holds
     QList<PortalShortcut> m_binding; // what the running BindShortcuts asked for
     QString m_session; // object path of the portal session, empty without one
-    QString m_pendingSession; // the session being created
+    QString m_pendingSession; // where the session being created will be
     QString m_requestPath; // the Request object whose Response is awaited
     Step m_step = Step::Idle;
     bool m_bindQueued = false;
