@@ -20,7 +20,8 @@ public:
     // the key has no equivalent here, or no hotkey service exists (reason()).
     virtual bool registerHotKey(quintptr window, int id, quint32 modifiers, quint16 virtualKey) = 0;
     virtual bool unregisterHotKey(quintptr window, int id) = 0;
-    // False where global hotkeys cannot exist (a Wayland session without X11).
+    // False where global hotkeys cannot be had: no X11 display, or on a
+    // Wayland session no desktop portal that binds them (availabilityReported()).
     virtual bool isAvailable() const = 0;
     // Why the last failed call failed, for the log; after keyboardRemapped(),
     // which registrations were left without their combination (empty when none).

@@ -134,8 +134,9 @@ void Application::Main()
 void Application::reportMissingDesktopParts()
 {
     // Called at start and again whenever the hotkeys' state is learned later
-    // (from the desktop portal): the notice follows it, and a part that is
-    // missing is printed and logged once.
+    // (from the desktop portal): the notice follows it, and each new notice is
+    // printed and logged; the window opens for a missing notification area
+    // only at the first.
     QStringList missing;
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         missing << QStringLiteral("This desktop has no notification area: Bidlark keeps running when this window is "
