@@ -1,6 +1,7 @@
 #include "core/ProgramFolder.h"
 #include "core/Version.h"
 #include "core/gui/Application.h"
+#include "desktopsession/DesktopSession.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -11,6 +12,9 @@
 
 int main(int argc, char* argv[])
 {
+    // On a Wayland session with XWayland the program runs on X11, where its
+    // alerts can be placed at the bottom right (README, "Wayland").
+    DesktopSession::choosePlatform();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Bidlark"));
     QApplication::setApplicationVersion(Version::text());

@@ -26,9 +26,14 @@ void ProgramHotkeys::registerAll(quintptr hWnd, const QString& modKey, const QSt
     if (modifiers != 0 && !keyName.isEmpty()) {
         hotKeys.AddHotKey(hWnd, modifiers, keyName.at(0).unicode());
         hook.bind(hotKeys.gHotKeyCount, WindowHook::Command::Capture);
+        HotkeyService::current().nameHotKey(
+            hWnd, hotKeys.gHotKeyCount, QStringLiteral("capture"),
+            QStringLiteral("Add Gavelnote: capture the auction pages open in the browser"));
     }
     hotKeys.AddHotKey(hWnd, HotkeyService::Control, ShowWindowKey);
     hook.bind(hotKeys.gHotKeyCount, WindowHook::Command::ShowWindow);
+    HotkeyService::current().nameHotKey(hWnd, hotKeys.gHotKeyCount, QStringLiteral("show-window"),
+                                        QStringLiteral("Open Bidlark: show the main window"));
 }
 
 void ProgramHotkeys::unregisterAll(quintptr hWnd)

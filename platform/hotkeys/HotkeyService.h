@@ -20,11 +20,22 @@ public:
     // the key has no equivalent here, or no hotkey service exists (reason()).
     virtual bool registerHotKey(quintptr window, int id, quint32 modifiers, quint16 virtualKey) = 0;
     virtual bool unregisterHotKey(quintptr window, int id) = 0;
-    // False where global hotkeys cannot exist (a Wayland session without X11).
+    // False where global hotkeys cannot be had: no X11 display, or on a
+    // Wayland session no desktop portal that binds them (availabilityReported()).
     virtual bool isAvailable() const = 0;
     // Why the last failed call failed, for the log; after keyboardRemapped(),
     // which registrations were left without their combination (empty when none).
     virtual QString reason() const = 0;
+    // Gives a registration a stable name and a description for desktops that
+    // show the program's hotkeys to the user (the portal's shortcut list);
+    // services that have no use for them ignore them.
+    virtual void nameHotKey(quintptr window, int id, const QString& name, const QString& description)
+    {
+        Q_UNUSED(window)
+        Q_UNUSED(id)
+        Q_UNUSED(name)
+        Q_UNUSED(description)
+    }
 
     // The service the program uses; a null service (never available) until set.
     static HotkeyService& current();
@@ -35,6 +46,13 @@ Q_SIGNALS:
     // The keyboard mapping changed (another layout, another keyboard) and the
     // registered combinations were looked up again on their new keys.
     void keyboardRemapped();
+    // A service that binds its hotkeys with the desktop after the calls
+    // (through the desktop portal) learned whether they work: isAvailable()
+    // now says so, and reason() why not.
+    void availabilityReported(bool available);
+    // Something worth a line in the log that the desktop told the service
+    // after the call that caused it.
+    void notice(const QString& message);
 };
 
 // Records registrations and lets tests press a registered combination.

@@ -25,8 +25,11 @@ xsession_start()
     Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
     xsession_pids+=($!)
     export DISPLAY=":$n"
-    # The programs must draw on this screen, whatever platform the caller's environment names.
-    unset QT_QPA_PLATFORM
+    # The programs must draw on this screen, whatever platform the caller's environment names,
+    # and take it for an X11 session (their hotkeys are key grabs there) even when the caller
+    # runs on a Wayland desktop.
+    unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+    export XDG_SESSION_TYPE=x11
     local i
     for i in $(seq 1 50); do
         xdpyinfo >/dev/null 2>&1 && break

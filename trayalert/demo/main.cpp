@@ -9,6 +9,7 @@
 #include "controlhost/ControlLibrary.h"
 #include "controlhost/ControlObject.h"
 #include "controlhost/PropertyPage.h"
+#include "desktopsession/DesktopSession.h"
 #include "registry/HiveFileRegistry.h"
 
 #include <QAbstractButton>
@@ -57,6 +58,8 @@ qint32 put(ControlObject* control, qint32 id, const QVariant& value)
 
 int main(int argc, char* argv[])
 {
+    // Alerts are placed on X11 (XWayland) inside a Wayland session, as in Bidlark.
+    DesktopSession::choosePlatform();
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Opens tray alerts and prints their events."));

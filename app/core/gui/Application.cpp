@@ -4,8 +4,10 @@
 #include "core/AppError.h"
 #include "core/Startup.h"
 #include "core/TraceLog.h"
+#include "desktopsession/DesktopSession.h"
 #include "frmBidlark.h"
 #include "frmSplash.h"
+#include "hotkeys/PortalHotkeyService.h"
 #include "hotkeys/gui/X11HotkeyService.h"
 #include "instance/SingleInstance.h"
 #include "prompt/gui/MessageBoxPrompt.h"
@@ -54,12 +56,28 @@ void Application::installDesktopServices()
 {
     m_prompt = std::make_unique<MessageBoxPrompt>();
     Prompt::setCurrent(m_prompt.get());
-    m_hotkeys = std::make_unique<X11HotkeyService>();
+    // Key grabs on an X server inside a Wayland session (XWayland) only see
+    // the keys typed into X11 windows: there the desktop portal binds them.
+    if (DesktopSession::isWayland(QProcessEnvironment::systemEnvironment())) {
+        m_hotkeys = std::make_unique<PortalHotkeyService>();
+    } else {
+        m_hotkeys = std::make_unique<X11HotkeyService>();
+    }
     HotkeyService::setCurrent(m_hotkeys.get());
     connect(m_hotkeys.get(), &HotkeyService::keyboardRemapped, this, [service = m_hotkeys.get()] {
         const QString inactive = service->reason();
         traceLog(QStringLiteral("hot keys grabbed again for the new keyboard layout")
                  + (inactive.isEmpty() ? QString() : QStringLiteral("; ") + inactive));
+    });
+    connect(m_hotkeys.get(), &HotkeyService::notice, this,
+            [](const QString& message) { traceLog(QStringLiteral("hot keys: ") + message); });
+    connect(m_hotkeys.get(), &HotkeyService::availabilityReported, this, [this](bool available) {
+        if (!available) {
+            traceLog(QStringLiteral("hot keys not bound: ") + m_hotkeys->reason());
+        }
+        if (m_main) {
+            reportMissingDesktopParts();
+        }
     });
 }
 
@@ -115,6 +133,10 @@ void Application::Main()
 
 void Application::reportMissingDesktopParts()
 {
+    // Called at start and again whenever the hotkeys' state is learned later
+    // (from the desktop portal): the notice follows it, and each new notice is
+    // printed and logged; the window opens for a missing notification area
+    // only at the first.
     QStringList missing;
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         missing << QStringLiteral("This desktop has no notification area: Bidlark keeps running when this window is "
@@ -124,15 +146,24 @@ void Application::reportMissingDesktopParts()
         missing << QStringLiteral("Global hotkeys are not available on this desktop (%1); everything else works.")
                        .arg(HotkeyService::current().reason());
     }
-    if (missing.isEmpty()) {
+    const QString notice = missing.join(QLatin1Char(' '));
+    if (notice == m_missingNotice) {
         return;
     }
+    if (missing.isEmpty()) {
+        m_main->withdrawNotice(m_missingNotice);
+        m_missingNotice.clear();
+        return;
+    }
+    const bool firstReport = !m_missingReported;
+    m_missingNotice = notice;
+    m_missingReported = true;
     for (const QString& line : std::as_const(missing)) {
         std::fprintf(stderr, "bidlark: %s\n", qPrintable(line));
         traceLog(line);
     }
-    m_main->showNotice(missing.join(QLatin1Char(' ')), !QSystemTrayIcon::isSystemTrayAvailable());
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    m_main->showNotice(notice, !QSystemTrayIcon::isSystemTrayAvailable());
+    if (firstReport && !QSystemTrayIcon::isSystemTrayAvailable()) {
         m_main->showMainWindow();
     }
 }

@@ -28,8 +28,9 @@ public:
     // False when another instance runs (it was asked to show itself, or to
     // capture, as request says).
     bool claimInstance(Request request = Request::Show);
-    // Message boxes and X11 hotkeys for the program; tests install their own
-    // prompt and hotkey service instead.
+    // Message boxes and global hotkeys for the program (X11 key grabs, or the
+    // desktop portal on a Wayland session); tests install their own prompt and
+    // hotkey service instead.
     void installDesktopServices();
     // Start-up: trace switch, defaults, main window loaded hidden, splash;
     // then, for --show or --capture, the window or a capture.
@@ -46,4 +47,6 @@ private:
     std::unique_ptr<MessageBoxPrompt> m_prompt;
     std::unique_ptr<frmBidlark> m_main;
     std::optional<Request> m_startRequest;
+    QString m_missingNotice; // what the window's notice says is missing, empty when nothing
+    bool m_missingReported = false;
 };

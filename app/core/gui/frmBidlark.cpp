@@ -451,6 +451,14 @@ void frmBidlark::exitProgram()
     Q_EMIT exitRequested();
 }
 
+void frmBidlark::withdrawNotice(const QString& text)
+{
+    if (lblNotice->isVisibleTo(this) && lblNotice->text() == text) {
+        lblNotice->setVisible(false);
+        layOut();
+    }
+}
+
 void frmBidlark::showNotice(const QString& text, bool offerExit)
 {
     lblNotice->setText(text);

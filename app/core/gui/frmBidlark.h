@@ -65,9 +65,11 @@ public:
     void exitProgram();
 
     // A line under the pages for what the desktop lacks (no notification area,
-    // no global hotkeys); shown once per run. With offerExit, an "Exit" button
+    // no global hotkeys); it changes when what is missing does. With offerExit, an "Exit" button
     // beside it ends the program, as the tray menu would.
     void showNotice(const QString& text, bool offerExit = false);
+    // Hides the notice when it still says text (a later notice stays).
+    void withdrawNotice(const QString& text);
 
     // The stored account into the account window's fields, and the bid
     // schedule from the auction file.
