@@ -56,7 +56,7 @@ void frmBidlark::RememberAuction()
         auto* capture = new AuctionCapture(*pages, kept.get(), EbayDomain::domain(), hooks, run);
         connect(capture, &AuctionCapture::finished, this, [this, run, pages, kept](bool completed, const QString&) {
             if (completed && historyPage) {
-                historyPage->cmdRefresh_Click();
+                historyPage->historyChanged();
             }
             run->deleteLater();
         });
