@@ -70,13 +70,20 @@ else
 fi
 "$fill" "$work/prog" "$auctions" "$history" "$pages"
 
+# Both programs run at a raised priority where that is allowed, so that other
+# work on the machine disturbs their timing less.
+priority=()
+if nice -n -10 true 2>/dev/null; then
+    priority=(nice -n -10)
+fi
+
 # Runs one program; prints "MS KB LIBS" and, to $work/maps.NAME, its libraries.
 measure()
 {
     local name=$1 program=$2 start end pid peak
     start=$(date +%s%N)
     HOME=$work/home XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/home/data \
-        "$program" >/dev/null 2>&1 &
+        "${priority[@]}" "$program" >/dev/null 2>&1 &
     pid=$!
     # Bidlark's first window is its splash (the main window loads hidden).
     until [ -n "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1)" ]; do
