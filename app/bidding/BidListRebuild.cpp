@@ -9,6 +9,7 @@
 #include "core/TraceLog.h"
 
 #include <QSet>
+#include <QTimer>
 
 namespace
 {
@@ -70,7 +71,19 @@ void BidListRebuild::start()
         finish();
         return;
     }
-    const QStringList items = AuctionStore::readIndex(count.value);
+    // The auctions are read and their pages asked for on the next turn of the
+    // event loop: a rebuild asked for by the window's load at start keeps a long
+    // auction file off the way to the splash.
+    QTimer::singleShot(0, this, [this, generation = m_generation, auctions = count.value] {
+        if (generation == m_generation) {
+            readAuctions(auctions);
+        }
+    });
+}
+
+void BidListRebuild::readAuctions(qint16 count)
+{
+    const QStringList items = AuctionStore::readIndex(count);
     traceLog(QStringLiteral("Loading Auctions into the array"));
     QSet<QString> wonGroups;
     for (const SnipeGroup::Member& member : SnipeGroup::readMembers()) {

@@ -44,6 +44,7 @@ Q_SIGNALS:
 
 private:
     void start();
+    void readAuctions(qint16 count);
     void fetchNext();
     void complete(int index);
     void emitReadyRows();

@@ -110,8 +110,38 @@ TEST_F(HistoryPageTest, TheLoadShowsTheHistoryNewestFirstColouredByTheEnd)
     window->LoadListings();
     EXPECT_EQ(list().topLevelItemCount(), 10);
     window->close();
-    window->Form_Load();
+    window->showMainWindow();
+    window->selectPage(5);
     EXPECT_EQ(titles(), (QStringList{"A week", "Three days", "Tomorrow", "Today", "Ended"}));
+}
+
+TEST_F(HistoryPageTest, TheHistoryIsReadWhenThePageIsFirstShown)
+{
+    captureFive();
+    // The start loads the window hidden: the history waits for its page.
+    loadMainWindow();
+    EXPECT_FALSE(history().isListed());
+    EXPECT_EQ(list().topLevelItemCount(), 0);
+    EXPECT_EQ(list().columnCount(), 5);
+    // A capture meanwhile is there too when the page opens.
+    capture(QStringLiteral("Newer"), QStringLiteral("106"), at(21, 9));
+    history().historyChanged();
+    EXPECT_EQ(list().topLevelItemCount(), 0);
+    window->showMainWindow();
+    settle();
+    EXPECT_EQ(list().topLevelItemCount(), 0) << "the window opens on its first page";
+    window->selectPage(5);
+    EXPECT_TRUE(history().isListed());
+    EXPECT_EQ(titles(), (QStringList{"Newer", "A week", "Three days", "Tomorrow", "Today", "Ended"}));
+
+    // On screen, a capture shows at once, and only once.
+    capture(QStringLiteral("Newest"), QStringLiteral("107"), at(22, 9));
+    history().historyChanged();
+    EXPECT_EQ(titles().value(0), "Newest");
+    EXPECT_EQ(list().topLevelItemCount(), 7);
+    window->selectPage(1);
+    window->selectPage(5);
+    EXPECT_EQ(list().topLevelItemCount(), 7);
 }
 
 TEST_F(HistoryPageTest, RefreshShowsTheFileAsItIsNowWithoutAMessage)

@@ -1,4 +1,5 @@
 #include "dialogs/gui/QtDialogRunner.h"
+#include "dialogs/gui/QtPrintDialogs.h"
 #include "support/QtPrinters.h"
 #include "support/TestFolder.h"
 
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPageSetupDialog>
 #include <QPointer>
 #include <QTimer>
 
@@ -144,4 +146,35 @@ TEST(QtDialogRunner, FileDialogTakesAndGivesFileAndFilter)
     ASSERT_EQ(result.code, DialogRunner::Ok);
     EXPECT_EQ(result.fileNames, QStringList{QFileInfo(folder.file(QStringLiteral("bell.ico"))).absoluteFilePath()});
     EXPECT_EQ(result.filterIndex, 1);
+}
+
+TEST(QtDialogRunner, PrintAndPageSetupComeWithTheirInstalledDialogs)
+{
+    // Without Print Support's dialogs (a program that does not link them) both
+    // fail, and hand back what they were asked.
+    QtDialogRunner::setPrintDialogs(nullptr, nullptr);
+    DialogRunner::PrintRequest print;
+    print.range = DialogRunner::PrintRange::PageNumbers;
+    print.fromPage = 2;
+    print.toPage = 5;
+    const DialogRunner::PrintResult printed = QtDialogRunner().print(print);
+    EXPECT_EQ(printed.code, DialogRunner::Failed);
+    EXPECT_EQ(printed.extendedError, QtDialogRunner::PrintDialogsMissing);
+    EXPECT_EQ(printed.range, DialogRunner::PrintRange::PageNumbers);
+    EXPECT_EQ(printed.fromPage, 2);
+    EXPECT_EQ(printed.toPage, 5);
+    DialogRunner::PageSetupRequest page;
+    page.margins = DialogRunner::Margins{1000, 750, 1000, 750};
+    const DialogRunner::PageSetupResult missing = QtDialogRunner().pageSetup(page);
+    EXPECT_EQ(missing.code, DialogRunner::Failed);
+    EXPECT_EQ(missing.extendedError, QtDialogRunner::PrintDialogsMissing);
+    EXPECT_EQ(missing.margins, page.margins);
+
+    // Installed, the page setup dialog is shown and its answer taken.
+    QtPrintDialogs::install();
+    bool shown = false;
+    whenShown<QPageSetupDialog>([&shown](QPageSetupDialog&) { shown = true; });
+    const DialogRunner::PageSetupResult set = QtDialogRunner().pageSetup(page);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(set.code, DialogRunner::Ok);
 }

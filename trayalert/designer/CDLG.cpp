@@ -3,6 +3,7 @@
 #include "CdlgFilter.h"
 #include "EventSinkCall.h"
 #include "dialogs/gui/DialogRunner.h"
+#include "dialogs/gui/QtPrintDialogs.h"
 #include "tabstrip/OleColor.h"
 #include "tabstrip/gui/SystemColor.h"
 
@@ -69,6 +70,8 @@ CDLG::CDLG(QObject* parent)
     : QObject(parent)
     , m_printers([] { return QPrinterInfo::availablePrinterNames(); })
 {
+    // The Qt dialogs print and set pages up with the library's own Print Support.
+    QtPrintDialogs::install();
 }
 
 void CDLG::holdEventSink(bool hook, QObject* sink)

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -94,7 +95,28 @@ void HistoryPage::load()
 {
     lsthistory->clear();
     setUpColumns();
-    LoadListings();
+    m_listed = false;
+    listWhenShown();
+}
+
+void HistoryPage::historyChanged()
+{
+    lsthistory->clear();
+    m_listed = false;
+    listWhenShown();
+}
+
+void HistoryPage::listWhenShown()
+{
+    if (!m_listed && isVisible()) {
+        LoadListings();
+    }
+}
+
+void HistoryPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    listWhenShown();
 }
 
 void HistoryPage::setUpColumns()
@@ -113,11 +135,17 @@ void HistoryPage::setUpColumns()
 
 void HistoryPage::LoadListings()
 {
-    for (const ReminderRecord& record : ReminderHistory::readAll()) {
+    m_listed = true;
+    const QList<ReminderRecord> records = ReminderHistory::readAll();
+    const QDateTime now = Clock::now();
+    // The newest capture first: the rows go in at the top, all in one insertion.
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(records.size());
+    for (auto record = records.crbegin(); record != records.crend(); ++record) {
         // Tree items show their texts as plain text: a title is never markup.
-        auto* item = new QTreeWidgetItem(QStringList{record.ItemName, record.ItemNumber,
-                                                     GeneralDate::format(record.Expire), record.URL, record.EntryID});
-        const ReminderHistory::RowStyle style = ReminderHistory::rowStyle(record.Expire, Clock::now());
+        auto* item = new QTreeWidgetItem(QStringList{
+            record->ItemName, record->ItemNumber, GeneralDate::format(record->Expire), record->URL, record->EntryID});
+        const ReminderHistory::RowStyle style = ReminderHistory::rowStyle(record->Expire, now);
         QFont font = lsthistory->font();
         font.setBold(style.bold);
         for (int column = 0; column < ColumnCount; ++column) {
@@ -127,8 +155,9 @@ void HistoryPage::LoadListings()
                 item->setFont(column, font);
             }
         }
-        lsthistory->insertTopLevelItem(0, item);
+        rows.append(item);
     }
+    lsthistory->insertTopLevelItems(0, rows);
 }
 
 void HistoryPage::cmdRefresh_Click()

@@ -16,8 +16,15 @@ class HistoryPage : public QWidget
 public:
     explicit HistoryPage(QWidget* parent);
 
-    // The main window's load: the list's look and columns, then LoadListings.
+    // The main window's load: the list's look and columns, then LoadListings
+    // once the page is on screen (at once when it is; else when it is first
+    // shown), so a start with the window hidden reads no history.
     void load();
+    // listings.dat changed (a capture): the list is filled again, now when the
+    // page is on screen, else when it is next shown.
+    void historyChanged();
+    // The list holds what listings.dat held when it was last read.
+    bool isListed() const { return m_listed; }
 
     // Adds a row at the top for each line of listings.dat, so the newest
     // capture ends up first; the list is not emptied first.
@@ -48,8 +55,12 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void build();
     void setUpColumns();
+    void listWhenShown();
+
+    bool m_listed = false;
 };

@@ -89,7 +89,7 @@ void frmBidlark::RememberAuction()
 void frmBidlark::captureFinished(const AuctionCapture& capture, bool completed, const QString& why)
 {
     if (completed && historyPage) {
-        historyPage->cmdRefresh_Click();
+        historyPage->historyChanged();
     }
     if (!completed && capture.calendarFailed()) {
         captureStoppedByCalendar(why);

@@ -1,0 +1,37 @@
+# Fails when the desktop program itself needs a library that only later work
+# uses: the sound output (Qt Multimedia) and the print and page setup dialogs
+# (Qt Print Support) come with the alert library, loaded on the first alert.
+# The alert library must still carry them.
+#   cmake -DPROGRAM=Bidlark -DALERT_LIBRARY=libnxTRAYALRTCTL.so -P check_start_libraries.cmake
+function(needed_libraries file out)
+    execute_process(COMMAND readelf -d ${file} OUTPUT_VARIABLE dynamic RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR "readelf cannot read ${file}")
+    endif()
+    string(REGEX MATCHALL "\\(NEEDED\\)[^[]*\\[[^]]+\\]" entries "${dynamic}")
+    set(names "")
+    foreach(entry IN LISTS entries)
+        string(REGEX REPLACE ".*\\[([^]]+)\\]" "\\1" name "${entry}")
+        list(APPEND names ${name})
+    endforeach()
+    set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
+set(later "libQt6Multimedia\\.|libQt6PrintSupport\\.")
+needed_libraries(${PROGRAM} program)
+set(bad ${program})
+list(FILTER bad INCLUDE REGEX "${later}")
+if(bad)
+    message(FATAL_ERROR "${PROGRAM} needs at start what it uses only later: ${bad}")
+endif()
+if(ALERT_LIBRARY)
+    needed_libraries(${ALERT_LIBRARY} alert)
+    foreach(library Multimedia PrintSupport)
+        set(found ${alert})
+        list(FILTER found INCLUDE REGEX "^libQt6${library}\\.")
+        if(NOT found)
+            message(FATAL_ERROR "${ALERT_LIBRARY} does not carry Qt ${library}")
+        endif()
+    endforeach()
+endif()
+message(STATUS "${PROGRAM} needs: ${program}")
