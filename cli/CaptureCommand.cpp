@@ -1,12 +1,11 @@
 #include "CaptureCommand.h"
 
 #include "CliCommand.h"
-#include "browserpages/DevToolsBrowserPages.h"
 #include "calendar/Calendar.h"
 #include "capture/AuctionCapture.h"
 #include "capture/CalendarSettings.h"
-#include "capture/DevToolsAddress.h"
 #include "capture/EbayDomain.h"
+#include "capture/PageSource.h"
 
 #include <QEventLoop>
 
@@ -19,10 +18,11 @@ int CaptureCommand::run(const QStringList& args, QTextStream& out, QTextStream& 
     if (!args.isEmpty()) {
         return cliUsage(err, "capture");
     }
-    const QString address = DevToolsAddress::address();
-    const DevToolsBrowserPages::Endpoint endpoint = DevToolsBrowserPages::endpoint(address);
-    if (!endpoint.refusal.isEmpty()) {
-        return cliFail(err, QStringLiteral("bidlark-cli: ") + endpoint.refusal);
+    const PageSource::Chosen source = PageSource::choose([&err](const QString& url, const QString& reason) {
+        err << "page left out: " << url << ": " << reason << '\n';
+    });
+    if (!source.pages) {
+        return cliFail(err, QStringLiteral("bidlark-cli: ") + source.refusal);
     }
 
     QEventLoop loop;
@@ -36,18 +36,16 @@ int CaptureCommand::run(const QStringList& args, QTextStream& out, QTextStream& 
     });
     loop.exec();
 
-    DevToolsBrowserPages pages(address);
-    pages.setPageSkippedHandler([&err](const QString& url, const QString& reason) {
-        err << "page left out: " << url << ": " << reason << '\n';
-    });
     AuctionCapture::Hooks hooks;
     // Without a desktop there is no window to review a reminder in: it is saved as it is.
-    hooks.displayAppointment = [](const CalendarItem&, std::function<void()> done) { done(); };
+    hooks.displayAppointment = [](const CalendarItem&, std::function<void()> done) {
+        done();
+    };
     hooks.alert = [&out](const QString& message) {
         out << QString(message).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << "\n\n";
         out.flush();
     };
-    AuctionCapture capture(pages, calendar.get(), EbayDomain::domain(), hooks);
+    AuctionCapture capture(*source.pages, calendar.get(), EbayDomain::domain(), hooks);
     bool completed = false;
     QString why;
     QObject::connect(&capture, &AuctionCapture::finished, &loop, [&](bool ok, const QString& reason) {
@@ -59,8 +57,9 @@ int CaptureCommand::run(const QStringList& args, QTextStream& out, QTextStream& 
     // Every step of the run has its time limit.
     loop.exec();
 
-    out << capture.appointmentsSaved() << " reminder(s) saved in " << (calendar ? calendar->describe() : QStringLiteral("no calendar"))
-        << ", " << capture.alertsShown() << " alert(s)\n";
+    out << capture.appointmentsSaved() << " reminder(s) saved in "
+        << (calendar ? calendar->describe() : QStringLiteral("no calendar")) << ", " << capture.alertsShown()
+        << " alert(s)\n";
     if (!completed) {
         return cliFail(err, QStringLiteral("bidlark-cli: the capture stopped: ") + why);
     }

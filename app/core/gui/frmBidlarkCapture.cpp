@@ -2,14 +2,14 @@
 // a capture, and opening a reminder kept in the calendar.
 #include "frmBidlark.h"
 
+#include "browserpages/BrowserPages.h"
+#include "calendar/Calendar.h"
 #include "capture/AuctionCapture.h"
 #include "capture/CalendarSettings.h"
-#include "capture/DevToolsAddress.h"
 #include "capture/EbayDomain.h"
+#include "capture/PageSource.h"
 #include "capture/gui/AppointmentWindow.h"
 #include "capture/gui/HistoryPage.h"
-#include "browserpages/DevToolsBrowserPages.h"
-#include "calendar/Calendar.h"
 #include "core/TraceLog.h"
 #include "prompt/Prompt.h"
 
@@ -25,27 +25,28 @@ void frmBidlark::RememberAuction()
         traceLog(QStringLiteral("a capture is under way"));
         return;
     }
-    const QString address = DevToolsAddress::address();
-    const DevToolsBrowserPages::Endpoint endpoint = DevToolsBrowserPages::endpoint(address);
-    if (!endpoint.refusal.isEmpty()) {
-        traceLog(endpoint.refusal);
-        Prompt::current().ask(endpoint.refusal, Prompt::Buttons::Ok, Prompt::Icon::Exclamation,
+    const PageSource::Chosen source = PageSource::choose([](const QString& url, const QString& reason) {
+        traceLog(QStringLiteral("page left out: ") + url + QStringLiteral(": ") + reason);
+    });
+    if (!source.pages) {
+        traceLog(source.refusal);
+        Prompt::current().ask(source.refusal, Prompt::Buttons::Ok, Prompt::Icon::Exclamation,
                               Prompt::applicationTitle());
         return;
     }
+    traceLog(QStringLiteral("pages from the ") + source.name);
     auto* run = new QObject(this);
     m_capture = run;
-    CalendarSettings::open(run, [this, run, address](std::unique_ptr<Calendar> calendar, const QString& error) {
+    std::shared_ptr<BrowserPages> pages = source.pages;
+    CalendarSettings::open(run, [this, run, pages](std::unique_ptr<Calendar> calendar, const QString& error) {
         if (!calendar) {
             traceLog(QStringLiteral("no calendar: ") + error);
         }
-        auto pages = std::make_shared<DevToolsBrowserPages>(address);
-        pages->setPageSkippedHandler([](const QString& url, const QString& reason) {
-            traceLog(QStringLiteral("page left out: ") + url + QStringLiteral(": ") + reason);
-        });
         std::shared_ptr<Calendar> kept(std::move(calendar));
         AuctionCapture::Hooks hooks;
-        hooks.alert = [this](const QString& message) { AlertPop(message); };
+        hooks.alert = [this](const QString& message) {
+            AlertPop(message);
+        };
         hooks.displayAppointment = [this](const CalendarItem& item, std::function<void()> done) {
             auto* window = new AppointmentWindow(item, this);
             window->setAttribute(Qt::WA_DeleteOnClose);
@@ -71,26 +72,27 @@ void frmBidlark::DisplayOutlookAppt(const QString& entryText)
         Prompt::current().ask(text, Prompt::Buttons::Ok, Prompt::Icon::Critical, Prompt::applicationTitle());
     };
     auto* call = new QObject(this);
-    CalendarSettings::open(call, [this, call, entryId, failed](std::unique_ptr<Calendar> calendar,
-                                                               const QString& error) {
-        if (!calendar) {
-            failed(error);
-            call->deleteLater();
-            return;
-        }
-        std::shared_ptr<Calendar> kept(std::move(calendar));
-        kept->item(entryId, call, [this, call, kept, failed](const CalendarResult& result, const CalendarItem& item) {
-            if (!result.ok()) {
-                failed(result.text);
-            } else {
-                auto* window = new AppointmentWindow(item, this);
-                window->setAttribute(Qt::WA_DeleteOnClose);
-                window->show();
-                traceLog(QStringLiteral("Display Outlook Appt."));
+    CalendarSettings::open(
+        call, [this, call, entryId, failed](std::unique_ptr<Calendar> calendar, const QString& error) {
+            if (!calendar) {
+                failed(error);
+                call->deleteLater();
+                return;
             }
-            call->deleteLater();
+            std::shared_ptr<Calendar> kept(std::move(calendar));
+            kept->item(entryId, call,
+                       [this, call, kept, failed](const CalendarResult& result, const CalendarItem& item) {
+                           if (!result.ok()) {
+                               failed(result.text);
+                           } else {
+                               auto* window = new AppointmentWindow(item, this);
+                               window->setAttribute(Qt::WA_DeleteOnClose);
+                               window->show();
+                               traceLog(QStringLiteral("Display Outlook Appt."));
+                           }
+                           call->deleteLater();
+                       });
         });
-    });
 }
 
 void frmBidlark::checkCalendar()
