@@ -101,6 +101,7 @@ expected_events()
 }
 
 xsession_start || exit 1
+trap cleanup EXIT # xsession_start set its own
 TZ=UTC "$prog/Bidlark" >"$work/out.log" 2>&1 &
 app=$!
 pids+=($app)
