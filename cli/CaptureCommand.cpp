@@ -2,12 +2,11 @@
 
 #include "CliCommand.h"
 #include "TerminalText.h"
-#include "browserpages/DevToolsBrowserPages.h"
 #include "calendar/Calendar.h"
 #include "capture/AuctionCapture.h"
 #include "capture/CalendarSettings.h"
-#include "capture/DevToolsAddress.h"
 #include "capture/EbayDomain.h"
+#include "capture/PageSource.h"
 #include "core/AppError.h"
 #include "core/Startup.h"
 
@@ -40,21 +39,22 @@ int CaptureCommand::run(const QStringList& args, QTextStream& out, QTextStream& 
     if (!args.isEmpty()) {
         return cliUsage(err, "capture");
     }
-    QString address;
+    PageSource::Chosen source;
     QString domain;
     try {
         // The first-run settings the desktop program writes at its start:
         // the capture reads them.
         Startup::SaveDefaultSettings();
-        address = DevToolsAddress::address();
+        source = PageSource::choose([&err](const QString& url, const QString& reason) {
+            err << "page left out: " << TerminalText::escaped(url) << ": " << TerminalText::escaped(reason) << '\n';
+        });
         domain = EbayDomain::domain();
     } catch (const AppError& error) {
         return cliFail(
             err, QStringLiteral("bidlark-cli: the capture stopped: its settings cannot be read: ") + error.toString());
     }
-    const DevToolsBrowserPages::Endpoint endpoint = DevToolsBrowserPages::endpoint(address);
-    if (!endpoint.refusal.isEmpty()) {
-        return cliFail(err, QStringLiteral("bidlark-cli: ") + endpoint.refusal);
+    if (!source.pages) {
+        return cliFail(err, QStringLiteral("bidlark-cli: ") + source.refusal);
     }
 
     QEventLoop loop;
@@ -73,10 +73,6 @@ int CaptureCommand::run(const QStringList& args, QTextStream& out, QTextStream& 
                            .arg(CalendarSettings::describe(), calendarError));
     }
 
-    DevToolsBrowserPages pages(address);
-    pages.setPageSkippedHandler([&err](const QString& url, const QString& reason) {
-        err << "page left out: " << TerminalText::escaped(url) << ": " << TerminalText::escaped(reason) << '\n';
-    });
     AuctionCapture::Hooks hooks;
     // Without a desktop there is no window to review a reminder in: it is saved as it is.
     hooks.displayAppointment = [](const CalendarItem&, std::function<void()> done) {
@@ -86,7 +82,7 @@ int CaptureCommand::run(const QStringList& args, QTextStream& out, QTextStream& 
         out << alertLines(message) << "\n\n";
         out.flush();
     };
-    AuctionCapture capture(pages, calendar.get(), domain, hooks);
+    AuctionCapture capture(*source.pages, calendar.get(), domain, hooks);
     bool completed = false;
     QString why;
     QObject::connect(&capture, &AuctionCapture::finished, &loop, [&](bool ok, const QString& reason) {

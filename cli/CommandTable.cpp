@@ -1,6 +1,7 @@
 #include "AccountCommand.h"
 #include "AddCommand.h"
 #include "BidCommand.h"
+#include "BrowserCommand.h"
 #include "CalendarCommand.h"
 #include "CaptureCommand.h"
 #include "CliCommand.h"
@@ -35,6 +36,7 @@ const QList<CliCommand>& cliCommands()
         {"clock", ClockCommand::usage, &ClockCommand::run},
         {"calendar", CalendarCommand::usage, &CalendarCommand::run},
         {"capture", CaptureCommand::usage, &CaptureCommand::run},
+        {"browser", BrowserCommand::usage, &BrowserCommand::run},
     };
     return commands;
 }

@@ -30,7 +30,10 @@ for file in bin/Bidlark bin/bidlark-cli bin/trayalert-demo lib/bidlark/libnxTRAY
     share/icons/hicolor/16x16/apps/bidlark.png share/icons/hicolor/256x256/apps/bidlark.png \
     share/icons/hicolor/scalable/apps/bidlark.svg share/man/man1/Bidlark.1 share/man/man1/bidlark-cli.1 \
     share/bash-completion/completions/bidlark-cli lib/systemd/user/bidlark-run.service \
-    share/bidlark/dead.ico share/bidlark/placed.ico share/bidlark/type.wav; do
+    share/bidlark/dead.ico share/bidlark/placed.ico share/bidlark/type.wav lib/bidlark/bidlark-browser-host \
+    share/bidlark/browser/chromium/manifest.json share/bidlark/browser/firefox/manifest.json \
+    share/bidlark/browser/chromium/background.js share/bidlark/browser/bidlark-firefox.xpi \
+    share/bidlark/browser/bidlark-chromium.zip; do
     check "installed: $file" "[ -s '$prefix/$file' ]"
 done
 check "installed: the designer plugin in Qt's plugins folder" \
@@ -50,6 +53,11 @@ check "... made for the user alone" "[ \"\$(stat -c %a '$data/bidlark')\" = 700 
 cli settings set KeyName E >/dev/null
 check "settings go there" "[ -s '$data/bidlark/settings.hive' ]"
 check "nothing is written beside the programs" "[ \$(ls '$prefix/bin' | wc -l) -eq 3 ]"
+mkdir -p "$work/home/.config/chromium"
+HOME=$work/home XDG_CONFIG_HOME=$work/home/.config cli browser install >"$work/browser.out" 2>&1
+check "the installed bidlark-cli browser install names the installed host" \
+    "grep -q '\"path\": \"$(readlink -f "$prefix")/lib/bidlark/bidlark-browser-host\"' \
+        '$work/home/.config/chromium/NativeMessagingHosts/com.bidlark.browser_host.json'"
 
 xsession_start || exit 1
 trap cleanup EXIT

@@ -2,12 +2,12 @@
 // a capture, and opening a reminder kept in the calendar.
 #include "frmBidlark.h"
 
-#include "browserpages/DevToolsBrowserPages.h"
+#include "browserpages/BrowserPages.h"
 #include "calendar/Calendar.h"
 #include "capture/AuctionCapture.h"
 #include "capture/CalendarSettings.h"
-#include "capture/DevToolsAddress.h"
 #include "capture/EbayDomain.h"
+#include "capture/PageSource.h"
 #include "capture/gui/AppointmentWindow.h"
 #include "capture/gui/HistoryPage.h"
 #include "core/AppError.h"
@@ -29,35 +29,34 @@ void frmBidlark::RememberAuction()
         return;
     }
     // Any error ends the run: it is traced, and the program goes on.
-    QString address;
+    PageSource::Chosen source;
     QString domain;
     try {
-        address = DevToolsAddress::address();
+        source = PageSource::choose([](const QString& url, const QString& reason) {
+            traceLog(QStringLiteral("page left out: ") + url + QStringLiteral(": ") + reason);
+        });
         domain = EbayDomain::domain();
     } catch (const AppError& error) {
         traceLog(QStringLiteral("capture stopped: the capture's settings cannot be read: ") + error.toString());
         return;
     }
-    const DevToolsBrowserPages::Endpoint endpoint = DevToolsBrowserPages::endpoint(address);
-    if (!endpoint.refusal.isEmpty()) {
-        traceLog(QStringLiteral("capture stopped: ") + endpoint.refusal);
-        Prompt::current().ask(endpoint.refusal, Prompt::Buttons::Ok, Prompt::Icon::Exclamation,
+    if (!source.pages) {
+        traceLog(QStringLiteral("capture stopped: ") + source.refusal);
+        Prompt::current().ask(source.refusal, Prompt::Buttons::Ok, Prompt::Icon::Exclamation,
                               Prompt::applicationTitle());
         return;
     }
+    traceLog(QStringLiteral("pages from the ") + source.name);
     auto* run = new QObject(this);
     m_capture = run;
-    CalendarSettings::open(run, [this, run, address, domain](std::unique_ptr<Calendar> calendar, const QString& error) {
+    std::shared_ptr<BrowserPages> pages = source.pages;
+    CalendarSettings::open(run, [this, run, pages, domain](std::unique_ptr<Calendar> calendar, const QString& error) {
         try {
             if (!calendar) {
                 captureStoppedByCalendar(CalendarSettings::describe() + QStringLiteral(": ") + error);
                 run->deleteLater();
                 return;
             }
-            auto pages = std::make_shared<DevToolsBrowserPages>(address);
-            pages->setPageSkippedHandler([](const QString& url, const QString& reason) {
-                traceLog(QStringLiteral("page left out: ") + url + QStringLiteral(": ") + reason);
-            });
             std::shared_ptr<Calendar> kept(std::move(calendar));
             AuctionCapture::Hooks hooks;
             hooks.alert = [this](const QString& message) {
