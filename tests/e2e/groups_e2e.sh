@@ -112,9 +112,10 @@ BIDLARK_TEST_HOLD_OUTCOME=1 "$cli" --folder "$work/clock" run >"$work/clock1.out
 clock_run=$!
 pids+=($clock_run)
 
-# clock: held once 7001 has ended; killed there.
+# clock: held once 7001 has ended (at t + 5); killed there. The wait counts
+# from that end, not from here: setting up may have taken any time.
 check "clock: the run holds before reading the first outcome" \
-    "wait_for \"grep -q 'holding before the outcome of item 7001 is read' '$work/clock1.err'\" 40"
+    "wait_for \"grep -q 'holding before the outcome of item 7001 is read' '$work/clock1.err'\" $((t + 5 + 30 - $(date +%s)))"
 kill -KILL "$clock_run"
 wait "$clock_run" 2>/dev/null
 check "clock: the first auction was bid on before the kill" "[ \$(bids_for '$work/clock.log' 7001) -eq 1 ]"
@@ -125,7 +126,8 @@ clock_run=$!
 pids+=($clock_run)
 check "clock: after the restart the lost outcome is read and told" \
     "wait_for \"grep -q 'Item 7001 of group clock was lost (high bidder: rival)' '$work/clock2.out'\" 20"
-check "clock: then the next auction of the group is bid on" "wait_for \"bids_are '$work/clock.log' 7002 1\" 30"
+check "clock: then the next auction of the group is bid on" \
+    "wait_for \"bids_are '$work/clock.log' 7002 1\" $((t + 30 + 20 - $(date +%s)))"
 read_line=$(tail -n +"$((killed_at + 1))" "$work/clock.log" | grep -n 'ViewItem&item=7001' | head -n 1 | cut -d: -f1)
 bid_line=$(tail -n +"$((killed_at + 1))" "$work/clock.log" | grep -n '^bid .* item=7002 ' | head -n 1 | cut -d: -f1)
 check "clock: the outcome was read before the next bid" "[ -n '$read_line' ] && [ -n '$bid_line' ] && [ $read_line -lt $bid_line ]"
