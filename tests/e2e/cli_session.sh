@@ -7,6 +7,9 @@
 #   wait_for CONDITION SECONDS waits for a condition, polling
 #   running PID                true while the process runs
 #   ms_of STAMP                "2030-06-01T12:00:03.012" as ms since the epoch
+#   start_server NAME OPTS...  the test eBay server ($server) for account bob,
+#                              its password in $work/pw; sets port, logs to
+#                              $work/NAME.log
 
 work=$(mktemp -d)
 pids=()
@@ -38,3 +41,13 @@ wait_for() { # CONDITION SECONDS
 }
 running() { kill -0 "$1" 2>/dev/null; }
 ms_of() { date -d "${1/T/ }" +%s%3N; }
+
+start_server() {
+    local name=$1
+    shift
+    "$server" --account bob --password-file "$work/pw" --log "$work/$name.log" "$@" >"$work/$name.port" &
+    pids+=($!)
+    disown $! # killed at the end, quietly
+    wait_for "[ -s '$work/$name.port' ]" 10 || { echo "FAIL the test server did not start"; exit 1; }
+    port=$(head -n 1 "$work/$name.port")
+}

@@ -19,17 +19,6 @@ cli=$1 server=$2
 . "$(cd "$(dirname "$0")" && pwd)/cli_session.sh"
 printf 'pa&ss word\n' >"$work/pw"
 
-# start_server NAME OPTIONS...: sets port; the log is $work/NAME.log
-start_server() {
-    local name=$1
-    shift
-    "$server" --account bob --password-file "$work/pw" --log "$work/$name.log" "$@" >"$work/$name.port" &
-    pids+=($!)
-    disown $!
-    wait_for "[ -s '$work/$name.port' ]" 10 || { echo "FAIL the test server did not start"; exit 1; }
-    port=$(head -n 1 "$work/$name.port")
-}
-
 # make_folder DIR PORT: the services and the account
 make_folder() {
     local dir=$1 base=http://127.0.0.1:$2

@@ -21,16 +21,6 @@ cli=$1 server=$2
 
 printf 'pa&ss word\n' >"$work/pw"
 
-# start_server NAME OPTIONS...: sets port; the log is $work/NAME.log
-start_server() {
-    local name=$1
-    shift
-    "$server" --account bob --password-file "$work/pw" --log "$work/$name.log" "$@" >"$work/$name.port" &
-    pids+=($!)
-    disown $! # killed at the end, quietly
-    wait_for "[ -s '$work/$name.port' ]" 10 || { echo "FAIL the test server did not start"; exit 1; }
-    port=$(head -n 1 "$work/$name.port")
-}
 
 # make_folder DIR PORT ITEM BIDTIME_EPOCH ...: the services, the account and the auctions
 make_folder() {
