@@ -8,6 +8,7 @@
 #include "core/NumberText.h"
 #include "core/TraceLog.h"
 
+#include <QHash>
 #include <QSet>
 #include <QTimer>
 
@@ -85,8 +86,11 @@ void BidListRebuild::readAuctions(qint16 count)
 {
     const QStringList items = AuctionStore::readIndex(count);
     traceLog(QStringLiteral("Loading Auctions into the array"));
+    // Each auction's group and outcome, and the groups that have been won.
+    QHash<QString, SnipeGroup::Member> members;
     QSet<QString> wonGroups;
     for (const SnipeGroup::Member& member : SnipeGroup::readMembers()) {
+        members.insert(member.item, member);
         if (!member.group.isEmpty() && member.outcome == SnipeGroup::won()) {
             wonGroups.insert(member.group);
         }
@@ -96,8 +100,9 @@ void BidListRebuild::readAuctions(qint16 count)
         row.itemNumber = item;
         row.record = AuctionStore::readRecord(item);
         row.bidPlaced = AuctionStore::isBidPlaced(item);
-        row.group = AuctionStore::groupOf(item);
-        row.outcome = AuctionStore::outcomeOf(item);
+        const SnipeGroup::Member member = members.value(item);
+        row.group = member.group;
+        row.outcome = member.outcome;
         row.groupWon = !row.group.isEmpty() && wonGroups.contains(row.group);
         row.state = groupState(placedState(row.state, row.bidPlaced), row.outcome);
         m_rows.append(row);

@@ -51,7 +51,7 @@ public:
         connect(m_socket, &QLocalSocket::errorOccurred, this, [this](QLocalSocket::LocalSocketError error) {
             if (error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError) {
                 // Nothing listens: no browser runs with the extension.
-                deliver(BrowserPages::Result{false, ExtensionBrowserPages::notConnectedText(), true}, {});
+                fail(ExtensionBrowserPages::notConnectedText(), true);
             } else {
                 fail(QStringLiteral("the browser extension's host failed: ") + m_socket->errorString());
             }
@@ -83,7 +83,10 @@ private:
         }
     }
 
-    void fail(const QString& text) { deliver(BrowserPages::Result{false, text}, {}); }
+    void fail(const QString& text, bool unreachable = false)
+    {
+        deliver(BrowserPages::Result{false, text, unreachable}, {});
+    }
 
     void deliver(const BrowserPages::Result& result, const QList<OpenPage>& pages)
     {
