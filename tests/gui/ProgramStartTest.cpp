@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 
 namespace
 {
@@ -23,6 +24,8 @@ protected:
     {
         application = std::make_unique<Application>();
         application->Main();
+        // The main window is built once the splash is on screen.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return application->mainWindow() != nullptr; }, 5000));
     }
 
     // The messages of log.log, without the headers and time stamps.
@@ -54,6 +57,8 @@ TEST_F(ProgramStart, TraceFollowsTheStartupOrder)
         QStringLiteral("Beginning application"),
         QStringLiteral("Checkign if aplication OUTLOOK.EXE si isntalled"),
         QStringLiteral("Saved Regestry Settings for the first time"),
+        QStringLiteral("centering form"),
+        QStringLiteral("Loading frmSplash"),
         QStringLiteral("Retreived Registry values"),
         QStringLiteral("Loading frmBidlark"),
         QStringLiteral("initializing Menu Items"),
@@ -84,7 +89,6 @@ TEST_F(ProgramStart, TraceFollowsTheStartupOrder)
     const QStringList messages = traced();
     ASSERT_GE(messages.size(), expected.size()) << messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(messages.mid(0, expected.size()), expected) << messages.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(messages.contains(QStringLiteral("Loading frmSplash")));
 }
 
 TEST_F(ProgramStart, NoTraceWhenTheSwitchIsOffOrMissing)

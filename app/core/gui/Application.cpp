@@ -5,6 +5,7 @@
 #include "core/Startup.h"
 #include "core/TraceLog.h"
 #include "desktopsession/DesktopSession.h"
+#include "desktopsession/gui/DisplayFlush.h"
 #include "frmBidlark.h"
 #include "frmSplash.h"
 #include "hotkeys/PortalHotkeyService.h"
@@ -17,6 +18,12 @@
 #include <QTimer>
 
 #include <cstdio>
+
+namespace
+{
+// How long the main window waits for the splash to be exposed.
+constexpr int kMainWindowFallbackMs = 250;
+} // namespace
 
 Application::Application()
     : m_instance(std::make_unique<SingleInstance>(QStringLiteral("bidlark")))
@@ -42,11 +49,15 @@ bool Application::claimInstance(Request request)
     connect(m_instance.get(), &SingleInstance::activationRequested, this, [this] {
         if (m_main) {
             m_main->showMainWindow();
+        } else {
+            m_pendingRequest = Request::Show;
         }
     });
     connect(m_instance.get(), &SingleInstance::captureRequested, this, [this] {
         if (m_main) {
             m_main->RememberAuction();
+        } else {
+            m_pendingRequest = Request::Capture;
         }
     });
     return true;
@@ -109,6 +120,22 @@ void Application::Main()
         reportSettingsFailure(error);
     }
 
+    // The splash is on screen first; the main window is built (hidden) once
+    // the splash is exposed, so that nothing delays the program's first
+    // sight. Where no exposure is reported a short timer goes on instead.
+    auto* splash = new frmSplash();
+    connect(splash, &frmSplash::onScreen, this, &Application::loadMainWindow);
+    QTimer::singleShot(kMainWindowFallbackMs, this, &Application::loadMainWindow);
+    splash->show();
+}
+
+void Application::loadMainWindow()
+{
+    if (m_main) {
+        return;
+    }
+    DesktopSession::flushDisplay();
+    AppContext& context = AppContext::instance();
     m_main = std::make_unique<frmBidlark>();
     connect(m_main.get(), &frmBidlark::exitRequested, qApp, [] { QCoreApplication::exit(0); });
 
@@ -121,12 +148,16 @@ void Application::Main()
     // Without a calendar that answers there is nothing to open from the history.
     m_main->checkCalendar();
 
-    auto* splash = new frmSplash();
-    splash->show();
     reportMissingDesktopParts();
-    if (m_startRequest == Request::Show) {
+    // A second start while the window was being built asked for the window
+    // or a capture: it is served as a start request would be.
+    std::optional<Request> request = m_startRequest;
+    if (m_pendingRequest) {
+        request = m_pendingRequest;
+    }
+    if (request == Request::Show) {
         m_main->showMainWindow();
-    } else if (m_startRequest == Request::Capture) {
+    } else if (request == Request::Capture) {
         QTimer::singleShot(0, m_main.get(), [main = m_main.get()] { main->RememberAuction(); });
     }
 }

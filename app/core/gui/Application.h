@@ -32,14 +32,16 @@ public:
     // desktop portal on a Wayland session); tests install their own prompt and
     // hotkey service instead.
     void installDesktopServices();
-    // Start-up: trace switch, defaults, main window loaded hidden, splash;
-    // then, for --show or --capture, the window or a capture.
+    // Start-up: trace switch, defaults, splash; once the splash is drawn, the
+    // main window loaded hidden, then, for --show or --capture, the window or
+    // a capture.
     void Main();
     void setStartRequest(std::optional<Request> request) { m_startRequest = request; }
 
     frmBidlark* mainWindow() const { return m_main.get(); }
 
 private:
+    void loadMainWindow();
     void reportMissingDesktopParts();
 
     std::unique_ptr<SingleInstance> m_instance;
@@ -47,6 +49,8 @@ private:
     std::unique_ptr<MessageBoxPrompt> m_prompt;
     std::unique_ptr<frmBidlark> m_main;
     std::optional<Request> m_startRequest;
+    // Asked by a second start before the main window was built.
+    std::optional<Request> m_pendingRequest;
     QString m_missingNotice; // what the window's notice says is missing, empty when nothing
     bool m_missingReported = false;
 };

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 frmSplash::frmSplash(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -77,10 +78,23 @@ frmSplash::frmSplash(QWidget* parent)
 void frmSplash::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (windowHandle() && !m_exposed) {
+        windowHandle()->installEventFilter(this);
+    }
     if (!Timer1->isActive()) {
         Form_Load();
         Timer1->start();
     }
+}
+
+bool frmSplash::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_exposed && watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        m_exposed = true;
+        // After this event's drawing has reached the screen.
+        QTimer::singleShot(0, this, &frmSplash::onScreen);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmSplash::Form_Load()

@@ -19,10 +19,18 @@ public:
     QLabel* lblVersion = nullptr;
     QTimer* Timer1 = nullptr;
 
+Q_SIGNALS:
+    // Once, when the splash has been exposed on the screen (queued, so that
+    // its drawing is out before anyone acts on it).
+    void onScreen();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Form_Load();
     void Timer1_Timer();
+
+    bool m_exposed = false;
 };

@@ -97,11 +97,28 @@ QSize xpNotchTab::sizeHint() const
 
 void xpNotchTab::paintTabStrip()
 {
+    m_surfaceStale = true;
+    update();
+}
+
+const QImage& xpNotchTab::surface() const
+{
+    drawSurface();
+    return m_surface;
+}
+
+void xpNotchTab::drawSurface() const
+{
+    if (!m_surfaceStale) {
+        return;
+    }
+    m_surfaceStale = false;
     if (m_surface.size() != size()) {
         m_surface = size().isEmpty() ? QImage() : QImage(size(), QImage::Format_RGB32);
     }
-    paintNotchTabStrip(m_surface, m_model, palette(), captionFont());
-    update();
+    if (!m_surface.isNull()) {
+        paintNotchTabStrip(m_surface, m_model, palette(), captionFont());
+    }
 }
 
 void xpNotchTab::setAccessKeys(const QString& keys)
@@ -157,6 +174,7 @@ bool xpNotchTab::event(QEvent* event)
 
 void xpNotchTab::paintEvent(QPaintEvent*)
 {
+    drawSurface();
     QPainter painter(this);
     if (m_surface.isNull()) {
         painter.fillRect(rect(), SystemColor::toQColor(SystemColor::plain(m_model.BackColor(), palette())));

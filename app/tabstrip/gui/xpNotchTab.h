@@ -49,8 +49,9 @@ public:
     void setSelectedTab(qint32 value) { m_model.setSelectedTab(value); }
     void DrawTab() { m_model.DrawTab(); }
 
-    // The last painted image of the client area.
-    const QImage& surface() const { return m_surface; }
+    // The image of the client area as the model stands now (drawn when first
+    // asked for after a change: a hidden strip draws nothing).
+    const QImage& surface() const;
     // The caption font: the Font property, or the widget's font when that is empty or unreadable.
     QFont captionFont() const;
 
@@ -119,8 +120,12 @@ private:
     quint32 ambientBackColor() const override;
     QString ambientFont() const override;
 
+    void drawSurface() const;
+
     NotchTabModel m_model;
-    QImage m_surface;
+    mutable QImage m_surface;
+    // The model changed since the surface was drawn.
+    mutable bool m_surfaceStale = false;
     // Shortcut id -> access key character.
     QHash<int, QChar> m_accessKeyShortcuts;
     // The pointer was seen over the control and its leaving has not been
