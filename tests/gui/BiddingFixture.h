@@ -90,6 +90,16 @@ protected:
                   Account::SaveResult::Saved);
     }
 
+    // The main window loaded and shown on the "Bids" page: the list fetches
+    // its pages only while it can be seen.
+    frmBidlark& loadMainWindow()
+    {
+        frmBidlark& main = ShellFixture::loadMainWindow();
+        main.showMainWindow();
+        main.selectPage(7);
+        return main;
+    }
+
     MyBidPage& myBid() const { return *window->myBidPage; }
     BidsPage& bids() const { return *window->bidsPage; }
 

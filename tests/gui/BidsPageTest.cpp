@@ -242,6 +242,40 @@ TEST_F(BidsPageTest, TheReloadAfterStartRebuildsTheList)
     EXPECT_EQ(listedItems(), (QStringList{"333", "222", "111"}));
 }
 
+TEST_F(BidsPageTest, AHiddenListFetchesNoPagesUntilItIsShown)
+{
+    storeThree();
+    // Loaded hidden, as at start: the site is not asked for the list's pages,
+    // nor by the refresh timer or a change to the auction file meanwhile.
+    ShellFixture::loadMainWindow();
+    RefreshTimer::instance().StartRefreshTimer(20);
+    storeAuction(QStringLiteral("444"), kRunning, QStringLiteral("20"), QStringLiteral("2026-12-20 17:59:30"));
+    QTest::qWait(300);
+    EXPECT_EQ(requests(), 0);
+    EXPECT_TRUE(bids().isRebuildWaiting());
+
+    // Shown on another tab: still nothing. On the "Bids" tab: one rebuild.
+    window->showMainWindow();
+    window->selectPage(6);
+    QTest::qWait(100);
+    EXPECT_EQ(requests(), 0);
+    window->selectPage(7);
+    settle();
+    EXPECT_EQ(requests(), 4);
+    EXPECT_EQ(listedItems(), (QStringList{"444", "333", "222", "111"}));
+    EXPECT_FALSE(bids().isRebuildWaiting());
+
+    // Hidden again: a change waits for the next showing.
+    window->hide();
+    bids().loadlstBids();
+    QTest::qWait(100);
+    EXPECT_EQ(requests(), 4);
+    window->showMainWindow();
+    window->selectPage(7);
+    settle();
+    EXPECT_EQ(requests(), 8);
+}
+
 TEST_F(BidsPageTest, DeleteRemovesTheSelectedAuctionAndReloads)
 {
     storeThree();

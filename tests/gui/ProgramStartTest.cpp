@@ -82,8 +82,6 @@ TEST_F(ProgramStart, TraceFollowsTheStartupOrder)
         QStringLiteral("Loaded images for bidListView"),
         QStringLiteral("Retreived colors for bidlstView"),
         QStringLiteral("Added columns for bidListView"),
-        QStringLiteral("Getting values to load bidLstView"),
-        QStringLiteral("AuctionCount = 0"),
         QStringLiteral("Loading Settings pwd & uid"),
     };
     const QStringList messages = traced();

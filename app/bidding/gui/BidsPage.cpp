@@ -90,7 +90,7 @@ void BidsPage::build()
     lblBidsNotice->setObjectName(QStringLiteral("lblBidsNotice"));
     lblBidsNotice->setTextFormat(Qt::PlainText);
     lblBidsNotice->setWordWrap(true);
-    lblBidsNotice->setStyleSheet(QStringLiteral("color: #7a4b00; background: #fff6d8; padding: 2px;"));
+    FormUtil::setNoticeLook(lblBidsNotice);
     lblBidsNotice->setVisible(false);
 
     lblBidStatus = new QLabel(this);
@@ -174,7 +174,20 @@ void BidsPage::setUpColumns()
 
 void BidsPage::loadlstBids()
 {
+    if (!isVisible()) {
+        m_rebuildWaiting = true;
+        return;
+    }
+    m_rebuildWaiting = false;
     m_rebuild->request();
+}
+
+void BidsPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_rebuildWaiting) {
+        loadlstBids();
+    }
 }
 
 void BidsPage::setUserIdSource(std::function<QString()> source)

@@ -36,8 +36,13 @@ public:
     void load();
 
     // Rebuilds lstBids from the auction file (loadlstBids); the list is
-    // emptied when the rebuild starts.
+    // emptied when the rebuild starts. The rows carry the site's current
+    // bids, so the pages are fetched only while the list can be seen: asked
+    // while the page is hidden (the window in the notification area, another
+    // tab open), the rebuild runs when the page is next shown.
     void loadlstBids();
+    // A rebuild was asked for while the page was hidden.
+    bool isRebuildWaiting() const { return m_rebuildWaiting; }
     // After the auction file changed: the list rebuilt, and the schedule and
     // the account asked to be reloaded with the due-bid timer on.
     void reloadAfterChange();
@@ -79,6 +84,9 @@ Q_SIGNALS:
     // change), with the due-bid timer started when startDueTimer.
     void settingsReloadRequested(bool startDueTimer);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void build();
     void loadImages();
@@ -89,4 +97,5 @@ private:
 
     BidListRebuild* m_rebuild;
     AuctionFileWatcher* m_watcher;
+    bool m_rebuildWaiting = false;
 };

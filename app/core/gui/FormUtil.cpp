@@ -7,6 +7,8 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QPalette>
 #include <QScreen>
 #include <QWidget>
 
@@ -57,4 +59,22 @@ void FormUtil::showError(const AppError& error)
     Prompt::current().ask(QStringLiteral("Error# = %1\r\nDescription = %2")
                               .arg(AppError::formatNumber(error.number()), error.description()),
                           Prompt::Buttons::Ok, Prompt::Icon::Critical, Prompt::applicationTitle());
+}
+
+void FormUtil::setTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    widget->setPalette(palette);
+}
+
+void FormUtil::setNoticeLook(QLabel* label)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(0x7a, 0x4b, 0x00));
+    palette.setColor(QPalette::Window, QColor(0xff, 0xf6, 0xd8));
+    label->setPalette(palette);
+    label->setAutoFillBackground(true);
+    label->setMargin(2);
 }

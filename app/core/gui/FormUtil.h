@@ -3,7 +3,9 @@
 #include <functional>
 
 class AppError;
+class QColor;
 class QFont;
+class QLabel;
 class QWidget;
 
 // Small helpers every form uses.
@@ -20,4 +22,9 @@ void CenterForm(QWidget* form);
 void guarded(const std::function<void()>& handler);
 // Shows a numbered error to the user (and traces it).
 void showError(const AppError& error);
+// The widget's text in colour (through its palette: style sheets would bring
+// the style sheet machinery into every form that uses one).
+void setTextColour(QWidget* widget, const QColor& colour);
+// A notice line: dark amber text on a pale yellow ground, 2 pixels inside.
+void setNoticeLook(QLabel* label);
 } // namespace FormUtil

@@ -47,7 +47,7 @@ void frmBidlark::buildPages()
 
     lblNotice = label(QString(), this, "lblNotice");
     lblNotice->setWordWrap(true);
-    lblNotice->setStyleSheet(QStringLiteral("color: #7a4b00; background: #fff6d8; padding: 2px;"));
+    FormUtil::setNoticeLook(lblNotice);
     lblNotice->setVisible(false);
     lblNotice->setGeometry(FormUtil::twips(this, 90), FormUtil::twips(this, 3380), FormUtil::twips(this, 5775),
         FormUtil::twips(this, 560));
@@ -80,7 +80,7 @@ void frmBidlark::buildGeneralPage(QWidget* page)
         QFont arial(QStringLiteral("Arial"));
         arial.setPointSizeF(lblDefaultAlert[i]->font().pointSizeF() * 0.9);
         lblDefaultAlert[i]->setFont(arial);
-        lblDefaultAlert[i]->setStyleSheet(QStringLiteral("color: #384f98;"));
+        FormUtil::setTextColour(lblDefaultAlert[i], QColor(0x38, 0x4f, 0x98));
         alertColumn->addWidget(lblDefaultAlert[i]);
     }
     auto* minutesRow = new QHBoxLayout;
@@ -188,7 +188,7 @@ void frmBidlark::buildAboutPage(QWidget* page)
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.8);
     titleFont.setBold(true);
     lblAboutTitle->setFont(titleFont);
-    lblAboutTitle->setStyleSheet(QStringLiteral("color: #384f98;"));
+    FormUtil::setTextColour(lblAboutTitle, QColor(0x38, 0x4f, 0x98));
     lblAboutTitle->setAlignment(Qt::AlignCenter);
     lblAboutText = label(QStringLiteral("Bidlark Application empowers you to set up Microsoft Outlook Reminder from an "
                                         "ebay item."),

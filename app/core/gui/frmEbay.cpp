@@ -27,7 +27,7 @@ frmEbay::frmEbay(QWidget* parent)
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
     titleFont.setBold(true);
     lblTitle->setFont(titleFont);
-    lblTitle->setStyleSheet(QStringLiteral("color: #384f98;"));
+    FormUtil::setTextColour(lblTitle, QColor(0x38, 0x4f, 0x98));
 
     Label1 = new QLabel(QStringLiteral("eBay User ID:"), this);
     txteBayUID = new QLineEdit(this);

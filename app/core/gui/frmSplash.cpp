@@ -20,8 +20,15 @@ frmSplash::frmSplash(QWidget* parent)
 
     auto* frame = new QFrame(this);
     frame->setFrameShape(QFrame::Box);
+    frame->setFrameShadow(QFrame::Plain);
     frame->setLineWidth(1);
-    frame->setStyleSheet(QStringLiteral("QFrame#splashFrame { background: #fbfbf6; border: 1px solid #384f98; }"));
+    // A plain box draws in the text colour: the border's blue is the frame's
+    // own; the texts inside keep the usual colour.
+    QPalette framePalette = frame->palette();
+    framePalette.setColor(QPalette::Window, QColor(0xfb, 0xfb, 0xf6));
+    framePalette.setColor(QPalette::WindowText, QColor(0x38, 0x4f, 0x98));
+    frame->setPalette(framePalette);
+    frame->setAutoFillBackground(true);
     frame->setObjectName(QStringLiteral("splashFrame"));
 
     auto* picture = new QLabel(frame);
@@ -34,7 +41,7 @@ frmSplash::frmSplash(QWidget* parent)
     productFont.setPointSizeF(productFont.pointSizeF() * 2.2);
     productFont.setBold(true);
     lblProductName->setFont(productFont);
-    lblProductName->setStyleSheet(QStringLiteral("color: #384f98;"));
+    FormUtil::setTextColour(lblProductName, QColor(0x38, 0x4f, 0x98));
 
     lblTitle = new QLabel(QStringLiteral("Bidlark Application"), frame);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
@@ -51,6 +58,10 @@ frmSplash::frmSplash(QWidget* parent)
     lblVersion = new QLabel(QStringLiteral("Version"), frame);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
     lblVersion->setAlignment(Qt::AlignRight);
+
+    for (QLabel* plain : {lblTitle, Label1, lblVersion}) {
+        FormUtil::setTextColour(plain, palette().color(QPalette::WindowText));
+    }
 
     auto* text = new QVBoxLayout;
     text->addWidget(lblProductName);
