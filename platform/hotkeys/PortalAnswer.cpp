@@ -55,3 +55,19 @@ PortalAnswer::Activation PortalAnswer::readActivation(const QDBusMessage& messag
     activation.shortcut = arguments[1].toString();
     return activation;
 }
+
+PortalAnswer::ShortcutsChange PortalAnswer::readShortcutsChanged(const QDBusMessage& message)
+{
+    ShortcutsChange change;
+    const QVariantList arguments = message.arguments();
+    if (arguments.size() != 2 || message.signature() != QLatin1String("o") + PortalShortcut::listSignature()
+        || !PortalShortcut::readList(arguments[1], change.shortcuts)) {
+        change.shortcuts.clear();
+        change.unreadable = QStringLiteral("the desktop portal sent a change of shortcuts that cannot be read "
+                                           "(arguments \"%1\")")
+                                .arg(message.signature());
+        return change;
+    }
+    change.session = objectPathFrom(arguments[0]);
+    return change;
+}

@@ -68,6 +68,8 @@ PortalHotkeyService::PortalHotkeyService(const QDBusConnection& bus, QObject* pa
     m_available = true;
     m_bus->connect(kService, kPortalPath, kGlobalShortcuts, QStringLiteral("Activated"), this,
                    SLOT(onActivated(QDBusMessage)));
+    m_bus->connect(kService, kPortalPath, kGlobalShortcuts, QStringLiteral("ShortcutsChanged"), this,
+                   SLOT(onShortcutsChanged(QDBusMessage)));
 }
 
 PortalHotkeyService::~PortalHotkeyService()
@@ -268,6 +270,9 @@ void PortalHotkeyService::onSessionCreated(const QDBusMessage& message)
         fail(QStringLiteral("the desktop portal opened a shortcut session without a usable session handle"));
         return;
     }
+    // The desktop may end the session itself (the portal restarted, the
+    // user withdrew the shortcuts).
+    m_bus->connect(kService, m_session, kSession, QStringLiteral("Closed"), this, SLOT(onSessionClosed(QDBusMessage)));
     bindShortcuts();
 }
 
@@ -346,11 +351,52 @@ void PortalHotkeyService::onActivated(const QDBusMessage& message)
     Q_EMIT notice(QStringLiteral("the desktop portal activated an unknown shortcut \"%1\"").arg(id));
 }
 
+void PortalHotkeyService::onShortcutsChanged(const QDBusMessage& message)
+{
+    const PortalAnswer::ShortcutsChange change = PortalAnswer::readShortcutsChanged(message);
+    if (!change.unreadable.isEmpty()) {
+        Q_EMIT notice(change.unreadable);
+        return;
+    }
+    if (change.session.isEmpty() || change.session != m_session) {
+        return;
+    }
+    QStringList triggers;
+    for (const PortalShortcut& s : change.shortcuts) {
+        const QVariant trigger = s.properties.value(QStringLiteral("trigger_description"));
+        triggers << QStringLiteral("%1 on %2").arg(
+            s.id, trigger.metaType() == QMetaType::fromType<QString>() ? trigger.toString() : QStringLiteral("(none)"));
+    }
+    Q_EMIT notice(QStringLiteral("the desktop changed the hot keys: ") + triggers.join(QStringLiteral(", ")));
+}
+
+void PortalHotkeyService::onSessionClosed(const QDBusMessage& message)
+{
+    if (message.path() != m_session || m_session.isEmpty()) {
+        return;
+    }
+    // The session is gone: nothing to close; its shortcuts no longer fire.
+    m_bus->disconnect(kService, m_session, kSession, QStringLiteral("Closed"), this, SLOT(onSessionClosed(QDBusMessage)));
+    m_session.clear();
+    m_bound.clear();
+    if (m_step != Step::Idle) {
+        // A binding under way in that session ends with it.
+        stopListening(m_step == Step::Binding ? SLOT(onShortcutsBound(QDBusMessage)) : SLOT(onSessionCreated(QDBusMessage)));
+        m_step = Step::Idle;
+    }
+    m_reason = QStringLiteral("the desktop ended the hot keys' session; they are bound again when changed on the "
+                              "HotKey tab or at the next start");
+    m_available = false;
+    Q_EMIT availabilityReported(false);
+    finishStep();
+}
+
 void PortalHotkeyService::closeSession()
 {
     if (m_session.isEmpty()) {
         return;
     }
+    m_bus->disconnect(kService, m_session, kSession, QStringLiteral("Closed"), this, SLOT(onSessionClosed(QDBusMessage)));
     m_bus->send(QDBusMessage::createMethodCall(kService, m_session, kSession, QStringLiteral("Close")));
     m_session.clear();
     m_bound.clear();

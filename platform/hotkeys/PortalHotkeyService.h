@@ -44,6 +44,8 @@ private Q_SLOTS:
     void onSessionCreated(const QDBusMessage& response);
     void onShortcutsBound(const QDBusMessage& response);
     void onActivated(const QDBusMessage& signal);
+    void onShortcutsChanged(const QDBusMessage& signal);
+    void onSessionClosed(const QDBusMessage& signal);
 
 private:
     struct Registration {

@@ -247,6 +247,62 @@ TEST_F(PortalHotkeys, BoundListsItCannotUseAreToldButTheHotkeysWork)
     EXPECT_TRUE(waitUntil([&] { return pressed.size() == 1; }));
 }
 
+TEST_F(PortalHotkeys, ASessionTheDesktopEndsIsToldAndAChangeBindsAgain)
+{
+    start();
+    registerProgramHotkeys();
+    ASSERT_TRUE(waitForReports(1));
+    const QString first = portal.bindings().constFirst().session;
+
+    // Another session's end is not ours.
+    portal.closeFromDesktop(QStringLiteral("/org/freedesktop/portal/desktop/session/x/other"));
+    portal.closeFromDesktop(first);
+    ASSERT_TRUE(waitForReports(2));
+    EXPECT_EQ(reports, (QList<bool>{true, false}));
+    EXPECT_FALSE(service->isAvailable());
+    EXPECT_TRUE(service->reason().contains(QStringLiteral("the desktop ended the hot keys' session")))
+        << service->reason().toStdString();
+    portal.activate(QStringLiteral("capture"), first);
+
+    // The HotKey tab's change (even to the same keys) binds in a new session.
+    service->unregisterHotKey(kWindow, 1);
+    service->unregisterHotKey(kWindow, 2);
+    registerProgramHotkeys();
+    ASSERT_TRUE(waitForReports(3));
+    EXPECT_EQ(reports.constLast(), true);
+    EXPECT_TRUE(service->isAvailable());
+    ASSERT_EQ(portal.sessionsCreated(), 2);
+    EXPECT_FALSE(portal.closedSessions().contains(first)) << "an ended session is not closed again";
+    portal.activate(QStringLiteral("capture"));
+    ASSERT_TRUE(waitUntil([&] { return !pressed.isEmpty(); }));
+    EXPECT_EQ(pressed, (QList<QPair<quintptr, int>>{{kWindow, 1}})) << "only the new session presses";
+}
+
+TEST_F(PortalHotkeys, TriggersChangedOnTheDesktopAreTold)
+{
+    start();
+    registerProgramHotkeys();
+    ASSERT_TRUE(waitForReports(1));
+    const QString session = portal.bindings().constFirst().session;
+    portal.changeTriggers(QStringLiteral("/org/freedesktop/portal/desktop/session/x/other"),
+                          {{QStringLiteral("capture"), QStringLiteral("Shift+F9")}});
+    portal.sendShortcutsChanged({QVariant::fromValue(QDBusObjectPath(session)), 42});
+    portal.changeTriggers(session, {{QStringLiteral("capture"), QStringLiteral("Shift+F9")},
+                                    {QStringLiteral("show-window"), QStringLiteral("Ctrl+P")}});
+    ASSERT_TRUE(waitUntil([&] { return noticed(QStringLiteral("the desktop changed")); }))
+        << notices.join(u'\n').toStdString();
+    EXPECT_TRUE(noticed(QStringLiteral("the desktop changed the hot keys: capture on Shift+F9, show-window on Ctrl+P")));
+    EXPECT_TRUE(noticed(QStringLiteral("a change of shortcuts that cannot be read (arguments \"oi\")")));
+    EXPECT_EQ(std::count_if(notices.cbegin(), notices.cend(),
+                            [](const QString& n) { return n.contains(QStringLiteral("the desktop changed")); }),
+              1)
+        << "another session's change is not ours";
+    // The hotkeys still work.
+    portal.activate(QStringLiteral("capture"));
+    EXPECT_TRUE(waitUntil([&] { return pressed.size() == 1; }));
+    EXPECT_EQ(reports, QList<bool>{true});
+}
+
 TEST(PortalHotkeysWithoutABus, AreNotAvailable)
 {
     PortalHotkeyService service(

@@ -149,6 +149,30 @@ void FakeGlobalShortcutsPortal::sendActivated(const QVariantList& arguments)
     m_bus.send(signal);
 }
 
+void FakeGlobalShortcutsPortal::closeFromDesktop(const QString& session)
+{
+    m_openSessions.removeAll(session);
+    QDBusMessage signal = QDBusMessage::createSignal(session, kSession, QStringLiteral("Closed"));
+    signal.setArguments({QVariantMap()});
+    m_bus.send(signal);
+}
+
+void FakeGlobalShortcutsPortal::changeTriggers(const QString& session, const QList<QPair<QString, QString>>& triggers)
+{
+    QList<PortalShortcut> shortcuts;
+    for (const auto& [id, trigger] : triggers) {
+        shortcuts.append(PortalShortcut{id, {{QStringLiteral("trigger_description"), trigger}}});
+    }
+    sendShortcutsChanged({QVariant::fromValue(QDBusObjectPath(session)), QVariant::fromValue(shortcuts)});
+}
+
+void FakeGlobalShortcutsPortal::sendShortcutsChanged(const QVariantList& arguments)
+{
+    QDBusMessage signal = QDBusMessage::createSignal(kPortalPath, kGlobalShortcuts, QStringLiteral("ShortcutsChanged"));
+    signal.setArguments(arguments);
+    m_bus.send(signal);
+}
+
 QString FakeGlobalShortcutsPortal::introspect(const QString& path) const
 {
     if (path != kPortalPath || !behaviour.hasGlobalShortcuts) {
@@ -159,6 +183,7 @@ QString FakeGlobalShortcutsPortal::introspect(const QString& path) const
   <method name="BindShortcuts"><arg type="o" direction="in"/><arg type="a(sa{sv})" direction="in"/>
     <arg type="s" direction="in"/><arg type="a{sv}" direction="in"/><arg type="o" direction="out"/></method>
   <signal name="Activated"><arg type="o"/><arg type="s"/><arg type="t"/><arg type="a{sv}"/></signal>
+  <signal name="ShortcutsChanged"><arg type="o"/><arg type="a(sa{sv})"/></signal>
 </interface>
 )xml");
 }

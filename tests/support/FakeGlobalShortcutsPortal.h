@@ -53,6 +53,13 @@ public:
     // Sends a signal named Activated of the interface with these arguments as
     // they are, however wrong.
     void sendActivated(const QVariantList& arguments);
+    // The desktop ends a session on its own: Session.Closed on its path.
+    void closeFromDesktop(const QString& session);
+    // The user gave the shortcuts of session other triggers: ShortcutsChanged
+    // with (id, trigger description) pairs.
+    void changeTriggers(const QString& session, const QList<QPair<QString, QString>>& triggers);
+    // A signal named ShortcutsChanged with these arguments as they are.
+    void sendShortcutsChanged(const QVariantList& arguments);
 
     QString introspect(const QString& path) const override;
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
