@@ -1,6 +1,8 @@
 #include "HotkeyPreferences.h"
 
-#include <QRegularExpression>
+#include <QStringView>
+
+#include <algorithm>
 
 namespace {
 QString namedKey(int code)
@@ -102,11 +104,24 @@ HotkeyPreferences::Change HotkeyPreferences::changeFor(
 
 std::optional<qint16> HotkeyPreferences::parseReminderMinutes(const QString& text)
 {
-    static const QRegularExpression wholeNumber(QStringLiteral("^\\s*\\d{1,5}\\s*$"));
-    if (!wholeNumber.match(text).hasMatch()) {
+    // One to five ASCII digits, with ASCII white space around them.
+    const auto isBlank = [](QChar c) {
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
+    };
+    qsizetype first = 0;
+    qsizetype end = text.size();
+    while (first < end && isBlank(text.at(first))) {
+        ++first;
+    }
+    while (end > first && isBlank(text.at(end - 1))) {
+        --end;
+    }
+    const QStringView digits = QStringView(text).sliced(first, end - first);
+    if (digits.isEmpty() || digits.size() > 5
+        || !std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
         return std::nullopt;
     }
-    const int minutes = text.trimmed().toInt();
+    const int minutes = digits.toInt();
     if (minutes > 32767) {
         return std::nullopt;
     }

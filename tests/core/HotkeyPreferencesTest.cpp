@@ -79,6 +79,7 @@ TEST(HotkeyPreferences, ReminderMinutes)
     } cases[] = {
         {"720", 720},  {"1", 1},   {"32767", 32767}, {" 60 ", 60}, {"0", 0},    {"00", 0},
         {"32768", -1}, {"-5", -1}, {"", -1},         {"12.5", -1}, {"abc", -1}, {"99999999999", -1},
+        {"\t15\r\n", 15}, {"   ", -1}, {"1 2", -1}, {"+5", -1}, {"012345", -1}, {"5x", -1},
     };
     for (const auto& c : cases) {
         const auto parsed = parseReminderMinutes(QString::fromLatin1(c.text));
