@@ -364,8 +364,10 @@ void PortalHotkeyService::onShortcutsChanged(const QDBusMessage& message)
     QStringList triggers;
     for (const PortalShortcut& s : change.shortcuts) {
         const QVariant trigger = s.properties.value(QStringLiteral("trigger_description"));
-        triggers << QStringLiteral("%1 on %2").arg(
-            s.id, trigger.metaType() == QMetaType::fromType<QString>() ? trigger.toString() : QStringLiteral("(none)"));
+        triggers << QStringLiteral("%1 on %2")
+                        .arg(s.id,
+                             trigger.metaType() == QMetaType::fromType<QString>() ? trigger.toString()
+                                                                                  : QStringLiteral("(none)"));
     }
     Q_EMIT notice(QStringLiteral("the desktop changed the hot keys: ") + triggers.join(QStringLiteral(", ")));
 }
@@ -376,12 +378,14 @@ void PortalHotkeyService::onSessionClosed(const QDBusMessage& message)
         return;
     }
     // The session is gone: nothing to close; its shortcuts no longer fire.
-    m_bus->disconnect(kService, m_session, kSession, QStringLiteral("Closed"), this, SLOT(onSessionClosed(QDBusMessage)));
+    m_bus->disconnect(kService, m_session, kSession, QStringLiteral("Closed"), this,
+                      SLOT(onSessionClosed(QDBusMessage)));
     m_session.clear();
     m_bound.clear();
     if (m_step != Step::Idle) {
         // A binding under way in that session ends with it.
-        stopListening(m_step == Step::Binding ? SLOT(onShortcutsBound(QDBusMessage)) : SLOT(onSessionCreated(QDBusMessage)));
+        stopListening(m_step == Step::Binding ? SLOT(onShortcutsBound(QDBusMessage))
+                                              : SLOT(onSessionCreated(QDBusMessage)));
         m_step = Step::Idle;
     }
     m_reason = QStringLiteral("the desktop ended the hot keys' session; they are bound again when changed on the "
@@ -396,7 +400,8 @@ void PortalHotkeyService::closeSession()
     if (m_session.isEmpty()) {
         return;
     }
-    m_bus->disconnect(kService, m_session, kSession, QStringLiteral("Closed"), this, SLOT(onSessionClosed(QDBusMessage)));
+    m_bus->disconnect(kService, m_session, kSession, QStringLiteral("Closed"), this,
+                      SLOT(onSessionClosed(QDBusMessage)));
     m_bus->send(QDBusMessage::createMethodCall(kService, m_session, kSession, QStringLiteral("Close")));
     m_session.clear();
     m_bound.clear();

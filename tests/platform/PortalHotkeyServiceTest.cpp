@@ -287,11 +287,13 @@ TEST_F(PortalHotkeys, TriggersChangedOnTheDesktopAreTold)
     portal.changeTriggers(QStringLiteral("/org/freedesktop/portal/desktop/session/x/other"),
                           {{QStringLiteral("capture"), QStringLiteral("Shift+F9")}});
     portal.sendShortcutsChanged({QVariant::fromValue(QDBusObjectPath(session)), 42});
-    portal.changeTriggers(session, {{QStringLiteral("capture"), QStringLiteral("Shift+F9")},
-                                    {QStringLiteral("show-window"), QStringLiteral("Ctrl+P")}});
+    portal.changeTriggers(session,
+                          {{QStringLiteral("capture"), QStringLiteral("Shift+F9")},
+                           {QStringLiteral("show-window"), QStringLiteral("Ctrl+P")}});
     ASSERT_TRUE(waitUntil([&] { return noticed(QStringLiteral("the desktop changed")); }))
         << notices.join(u'\n').toStdString();
-    EXPECT_TRUE(noticed(QStringLiteral("the desktop changed the hot keys: capture on Shift+F9, show-window on Ctrl+P")));
+    EXPECT_TRUE(
+        noticed(QStringLiteral("the desktop changed the hot keys: capture on Shift+F9, show-window on Ctrl+P")));
     EXPECT_TRUE(noticed(QStringLiteral("a change of shortcuts that cannot be read (arguments \"oi\")")));
     EXPECT_EQ(std::count_if(notices.cbegin(), notices.cend(),
                             [](const QString& n) { return n.contains(QStringLiteral("the desktop changed")); }),
