@@ -84,7 +84,10 @@ TEST_F(ProgramStart, TraceFollowsTheStartupOrder)
         QStringLiteral("Added columns for bidListView"),
         QStringLiteral("Loading Settings pwd & uid"),
     };
-    const QStringList messages = traced();
+    QStringList messages = traced();
+    // The bidding engine starts on its own thread during the load: when its
+    // first line comes among the window's is up to the scheduler.
+    messages.removeAll(QStringLiteral("This program places the folder's bids now"));
     ASSERT_GE(messages.size(), expected.size()) << messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(messages.mid(0, expected.size()), expected) << messages.join(QLatin1Char('\n')).toStdString();
 }
