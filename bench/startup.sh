@@ -4,14 +4,15 @@
 # file, 1,000 history lines, written by bench/fill_store as the program writes
 # them; their item pages from the tests' eBay server when it is built); the
 # bare window is bench/bare_window. For each program it reports the time from
-# process start until its first window (Bidlark's splash) is on screen, the
+# process start until its first window (Bidlark's splash) is mapped on the
+# screen (told by the X server to bench/map_watch, which starts it), the
 # peak memory (VmHWM) once it has settled, and the shared libraries it has
 # mapped then (/proc/PID/maps); then the medians and Bidlark's ratios. The two
 # programs take turns, N runs each (default 7) after one unmeasured warm-up.
 #
 # Usage: bench/startup.sh [BIDLARK] [N]
-#   BIDLARK   the program (default build/bin/Bidlark); bare_window and
-#             fill_store are taken from bench/ of the same build folder
+#   BIDLARK   the program (default build/bin/Bidlark); bare_window, fill_store
+#             and map_watch are taken from bench/ of the same build folder
 #   STARTUP_SETTLE=SECONDS   wait before reading the memory (default 3)
 #   STARTUP_AUCTIONS=N STARTUP_HISTORY=N   the store (default 50 and 1000)
 #   STARTUP_LIBS=1           also list the libraries only Bidlark maps
@@ -25,7 +26,8 @@ history=${STARTUP_HISTORY:-1000}
 bin=$(dirname "$bidlark")
 bare=$bin/../bench/bare_window
 fill=$bin/../bench/fill_store
-for program in "$bidlark" "$bare" "$fill"; do
+watch=$bin/../bench/map_watch
+for program in "$bidlark" "$bare" "$fill" "$watch"; do
     [ -x "$program" ] || { echo "startup.sh: $program is not built" >&2; exit 2; }
 done
 
@@ -78,25 +80,24 @@ if nice -n -10 true 2>/dev/null; then
 fi
 
 # Runs one program; prints "MS KB LIBS" and, to $work/maps.NAME, its libraries.
+# map_watch starts it and reports the X server's own moment of its first
+# window's mapping (Bidlark's splash; the main window loads hidden).
 measure()
 {
-    local name=$1 program=$2 start end pid peak
-    start=$(date +%s%N)
-    HOME=$work/home XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/home/data \
-        "${priority[@]}" "$program" >/dev/null 2>&1 &
-    pid=$!
-    # Bidlark's first window is its splash (the main window loads hidden).
-    until [ -n "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1)" ]; do
-        kill -0 "$pid" 2>/dev/null || { echo "startup.sh: $name ended before showing a window" >&2; exit 1; }
-        sleep 0.002
-    done
-    end=$(date +%s%N)
+    local name=$1 program=$2 ms pid peak
+    read -r ms pid < <(HOME=$work/home XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config \
+        XDG_DATA_HOME=$work/home/data "${priority[@]}" "$watch" "$program") || true
+    [ -n "${pid:-}" ] || { echo "startup.sh: $name showed no window" >&2; exit 1; }
     sleep "$settle"
     peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
     awk '$6 ~ /\.so(\.[0-9]+)*$/ {print $6}' "/proc/$pid/maps" | sort -u >"$work/maps.$name"
     kill "$pid"
-    wait "$pid" 2>/dev/null || true
-    echo "$(((end - start) / 1000000)) $peak $(wc -l <"$work/maps.$name")"
+    # Not this shell's child: it is waited for by looking.
+    for _ in $(seq 1 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    echo "$ms $peak $(wc -l <"$work/maps.$name")"
 }
 
 median()
