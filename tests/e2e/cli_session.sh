@@ -10,6 +10,8 @@
 #   start_server NAME OPTS...  the test eBay server ($server) for account bob,
 #                              its password in $work/pw; sets port, logs to
 #                              $work/NAME.log
+#   account_folder DIR PORT    makes DIR a program folder with the services of
+#                              the test server on PORT and bob's account
 
 work=$(mktemp -d)
 pids=()
@@ -22,6 +24,9 @@ cli_session_cleanup() {
 trap cli_session_cleanup EXIT
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus
 unset DISPLAY WAYLAND_DISPLAY
+
+# Account bob's password, as the test server and the program folders take it.
+printf 'pa&ss word\n' >"$work/pw"
 
 failures=0
 check() {
@@ -50,4 +55,12 @@ start_server() {
     disown $! # killed at the end, quietly
     wait_for "[ -s '$work/$name.port' ]" 10 || { echo "FAIL the test server did not start"; exit 1; }
     port=$(head -n 1 "$work/$name.port")
+}
+
+account_folder() {
+    local dir=$1 base=http://127.0.0.1:$2
+    mkdir -p "$dir"
+    "$cli" --folder "$dir" settings set ItemPageAddress "$base" SignInAddress "$base" BidAddress "$base" \
+        --section Services >/dev/null || exit 1
+    "$cli" --folder "$dir" account set bob <"$work/pw" >/dev/null || exit 1
 }

@@ -17,17 +17,6 @@ set -u
 cli=$1 server=$2
 
 . "$(cd "$(dirname "$0")" && pwd)/cli_session.sh"
-printf 'pa&ss word\n' >"$work/pw"
-
-# make_folder DIR PORT: the services and the account
-make_folder() {
-    local dir=$1 base=http://127.0.0.1:$2
-    mkdir -p "$dir"
-    "$cli" --folder "$dir" settings set ItemPageAddress "$base" SignInAddress "$base" BidAddress "$base" \
-        --section Services >/dev/null || exit 1
-    printf 'pa&ss word\n' | "$cli" --folder "$dir" account set bob >/dev/null || exit 1
-}
-
 # add DIR ITEM [OPTIONS...]: stores the auction with a 5 s lead
 add() {
     local dir=$1 item=$2
@@ -53,7 +42,7 @@ t=$(($(date +%s) + 40))
 start_server watch --auction "5001=$((t + 5))" --auction "5002=$((t + 25))" --auction "5003=$((t + 45))" \
     --auction "5009=$((t + 15))" --outbid-by 5001=rival --auction "8001=$((t + 600))" --auction "8002=$((t + 604))"
 watch_port=$port
-make_folder "$work/watch" "$watch_port"
+account_folder "$work/watch" "$watch_port"
 add "$work/watch" 5001 --group watch
 add "$work/watch" 5002 --group watch
 add "$work/watch" 5003 --group watch
@@ -63,7 +52,7 @@ check "the group is stored after the twelve keys" \
 check "auctions 20 s apart are not flagged" "! grep -q 'only the first' '$work/watch.add'"
 
 # Flagged when added: the second ends 4 s after the first (a folder that does not run).
-make_folder "$work/flag" "$watch_port"
+account_folder "$work/flag" "$watch_port"
 add "$work/flag" 8001 --group pair
 add "$work/flag" 8002 --group pair
 check "add flags auctions too close for the earlier outcome" \
@@ -76,13 +65,13 @@ check "group flags the close call too" "grep -q 'end 4 s apart' '$work/flag.agai
 
 # --- lamp: the first outcome cannot be read -------------------------------------
 start_server lamp --auction "6001=$((t + 5))" --auction "6002=$((t + 20))" --silent-after-end 6001
-make_folder "$work/lamp" "$port"
+account_folder "$work/lamp" "$port"
 add "$work/lamp" 6001 --group lamp
 add "$work/lamp" 6002 --group lamp
 
 # --- clock: killed between the end and the read of the outcome -------------------
 start_server clock --auction "7001=$((t + 5))" --auction "7002=$((t + 30))" --outbid-by 7001=rival
-make_folder "$work/clock" "$port"
+account_folder "$work/clock" "$port"
 add "$work/clock" 7001 --group clock
 add "$work/clock" 7002 --group clock
 

@@ -19,17 +19,12 @@ cli=$1 server=$2
 
 . "$(cd "$(dirname "$0")" && pwd)/cli_session.sh"
 
-printf 'pa&ss word\n' >"$work/pw"
-
 
 # make_folder DIR PORT ITEM BIDTIME_EPOCH ...: the services, the account and the auctions
 make_folder() {
-    local dir=$1 base=http://127.0.0.1:$2
+    local dir=$1
+    account_folder "$dir" "$2"
     shift 2
-    mkdir -p "$dir"
-    "$cli" --folder "$dir" settings set ItemPageAddress "$base" SignInAddress "$base" BidAddress "$base" \
-        --section Services >/dev/null || exit 1
-    printf 'pa&ss word\n' | "$cli" --folder "$dir" account set bob >/dev/null || exit 1
     local close count=0 index="" sections=""
     close=$(date -d "+1 hour" '+%Y-%m-%d %H:%M:%S')
     while [ $# -gt 0 ]; do

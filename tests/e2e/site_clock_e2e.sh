@@ -10,7 +10,6 @@ set -u
 cli=$1 server=$2
 
 . "$(cd "$(dirname "$0")" && pwd)/cli_session.sh"
-printf 'pa&ss word\n' >"$work/pw"
 
 # site NAME OFFSET_MS: one site, one folder, one bid 14 s ahead on the site's clock
 site() {
@@ -19,17 +18,9 @@ site() {
     site_now=$(( $(date +%s) + offset / 1000 ))
     moment=$((site_now + 14))
     close=$((moment + 15))
-    "$server" --account bob --password-file "$work/pw" --log "$work/$name.log" --latency 250 \
-        --clock-offset "$offset" --item 7001=normal --item-end "7001=$close" >"$work/$name.port" &
-    pids+=($!)
-    disown $!
-    wait_for "[ -s '$work/$name.port' ]" 10 || { echo "FAIL the test server did not start"; exit 1; }
-    port=$(head -n 1 "$work/$name.port")
+    start_server "$name" --latency 250 --clock-offset "$offset" --item 7001=normal --item-end "7001=$close"
     base=http://127.0.0.1:$port
-    mkdir -p "$dir"
-    "$cli" --folder "$dir" settings set ItemPageAddress "$base" SignInAddress "$base" BidAddress "$base" \
-        --section Services >/dev/null || exit 1
-    printf 'pa&ss word\n' | "$cli" --folder "$dir" account set bob >/dev/null || exit 1
+    account_folder "$dir" "$port"
     # The stored times are the site's: its clock shows them at the moment.
     printf '[General]\nAuctionCount=1\n[Auctions]\n0=7001\n[7001]\nTitle=Item 7001\nClose=%s\nMaxBid=25\n' \
         "$(date -d "@$close" '+%Y-%m-%d %H:%M:%S')" >"$dir/bidlark.ini"
