@@ -374,25 +374,17 @@ void PortalHotkeyService::onShortcutsChanged(const QDBusMessage& message)
 
 void PortalHotkeyService::onSessionClosed(const QDBusMessage& message)
 {
-    if (message.path() != m_session || m_session.isEmpty()) {
+    if (m_session.isEmpty() || message.path() != m_session) {
         return;
     }
-    // The session is gone: nothing to close; its shortcuts no longer fire.
-    m_bus->disconnect(kService, m_session, kSession, QStringLiteral("Closed"), this,
-                      SLOT(onSessionClosed(QDBusMessage)));
-    m_session.clear();
-    m_bound.clear();
-    if (m_step != Step::Idle) {
-        // A binding under way in that session ends with it.
-        stopListening(m_step == Step::Binding ? SLOT(onShortcutsBound(QDBusMessage))
-                                              : SLOT(onSessionCreated(QDBusMessage)));
-        m_step = Step::Idle;
+    // The session is gone: nothing to close; its shortcuts no longer fire,
+    // and a binding under way in it ends with it.
+    forgetSession();
+    if (m_step == Step::Binding) {
+        stopListening(SLOT(onShortcutsBound(QDBusMessage)));
     }
-    m_reason = QStringLiteral("the desktop ended the hot keys' session; they are bound again when changed on the "
-                              "HotKey tab or at the next start");
-    m_available = false;
-    Q_EMIT availabilityReported(false);
-    finishStep();
+    fail(QStringLiteral("the desktop ended the hot keys' session; they are bound again when changed on the HotKey tab "
+                        "or at the next start"));
 }
 
 void PortalHotkeyService::closeSession()
@@ -400,9 +392,14 @@ void PortalHotkeyService::closeSession()
     if (m_session.isEmpty()) {
         return;
     }
+    m_bus->send(QDBusMessage::createMethodCall(kService, m_session, kSession, QStringLiteral("Close")));
+    forgetSession();
+}
+
+void PortalHotkeyService::forgetSession()
+{
     m_bus->disconnect(kService, m_session, kSession, QStringLiteral("Closed"), this,
                       SLOT(onSessionClosed(QDBusMessage)));
-    m_bus->send(QDBusMessage::createMethodCall(kService, m_session, kSession, QStringLiteral("Close")));
     m_session.clear();
     m_bound.clear();
 }

@@ -66,6 +66,8 @@ private:
     void createSession();
     void bindShortcuts();
     void closeSession();
+    // No session any more: its end is no longer listened for.
+    void forgetSession();
     // Sends a portal request whose answer comes as the Response signal of its
     // Request object, to the slot named by responseSlot.
     void request(const QString& method, const QVariantList& arguments, const QString& token, const char* responseSlot);

@@ -151,10 +151,7 @@ void Application::loadMainWindow()
     reportMissingDesktopParts();
     // A second start while the window was being built asked for the window
     // or a capture: it is served as a start request would be.
-    std::optional<Request> request = m_startRequest;
-    if (m_pendingRequest) {
-        request = m_pendingRequest;
-    }
+    const std::optional<Request> request = m_pendingRequest ? m_pendingRequest : m_startRequest;
     if (request == Request::Show) {
         m_main->showMainWindow();
     } else if (request == Request::Capture) {
