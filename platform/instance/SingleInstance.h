@@ -1,18 +1,20 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 
+#include <map>
 #include <memory>
 
 class InstanceLock;
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 // One running program per user. The instance is whoever holds the lock file
 // "<key>.lock" in a folder private to the user; it listens on "<key>.socket"
-// beside it. A later start finds the lock taken, asks the running instance to
-// show itself and ends. Both sides check through the kernel that the other end
-// of the socket runs as the same user.
+// beside it (a local stream socket, watched on the event loop). A later start
+// finds the lock taken, asks the running instance to show itself and ends.
+// Both sides check through the kernel that the other end of the socket runs
+// as the same user.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -47,13 +49,22 @@ Q_SIGNALS:
 
 private:
     enum class Answer { Shown, Stranger, None };
+    // One accepted caller of this user's: its socket and the bytes of a line not yet ended.
+    struct Caller {
+        std::unique_ptr<QSocketNotifier> readable;
+        QByteArray pending;
+    };
 
     Answer askRunningInstance();
     void listen();
-    void accept(QLocalSocket* peer);
+    void acceptCallers();
+    void readCaller(int fd);
+    void dropCaller(int fd);
 
     QString m_socketPath;
     std::unique_ptr<InstanceLock> m_lock;
-    QLocalServer* m_server = nullptr;
+    int m_server = -1;
+    std::unique_ptr<QSocketNotifier> m_serverReadable;
+    std::map<int, Caller> m_callers;
     Request m_request = Request::Show;
 };

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -100,6 +101,35 @@ TEST(SingleInstance, SecondClaimAsksTheFirstToShowItself)
     EXPECT_FALSE(third.claim());
     EXPECT_TRUE(waitUntil([&] { return captures > 0; }, 5000));
     EXPECT_EQ(activations, 1);
+}
+
+// What a caller sends, as the instance reads it (the caller here asks as
+// bidlark-browser-host does): a request split across writes, and several on one
+// connection, are each obeyed once; other lines are ignored; a caller that
+// sends more than a request without its end is cut off.
+TEST(SingleInstance, EachWholeRequestLineOfACallerIsObeyedOnce)
+{
+    QTemporaryDir folder;
+    SingleInstance instance(QStringLiteral("bidlark-test"), folder.path());
+    ASSERT_TRUE(instance.claim());
+    int activations = 0;
+    int captures = 0;
+    QObject::connect(&instance, &SingleInstance::activationRequested, [&] { ++activations; });
+    QObject::connect(&instance, &SingleInstance::captureRequested, [&] { ++captures; });
+
+    QLocalSocket caller;
+    caller.connectToServer(instance.socketPath());
+    ASSERT_TRUE(caller.waitForConnected(5000));
+    caller.write("sh");
+    ASSERT_TRUE(caller.waitForBytesWritten(5000));
+    EXPECT_FALSE(waitUntil([&] { return activations > 0; }, 200));
+    caller.write("ow\nhello\ncapture\nshow\n");
+    EXPECT_TRUE(waitUntil([&] { return activations == 2 && captures == 1; }, 5000));
+
+    caller.write(QByteArray(100, 'x'));
+    EXPECT_TRUE(waitUntil([&] { return caller.state() == QLocalSocket::UnconnectedState; }, 5000));
+    EXPECT_EQ(activations, 2);
+    EXPECT_EQ(captures, 1);
 }
 
 TEST(SingleInstance, ASocketLeftByADeadInstanceIsTakenOver)
