@@ -2,6 +2,7 @@
 #include "core/Version.h"
 #include "core/gui/Application.h"
 #include "desktopsession/DesktopSession.h"
+#include "network/NetworkLibrary.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -19,6 +20,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Bidlark"));
     QApplication::setApplicationVersion(Version::text());
     QApplication::setQuitOnLastWindowClosed(false);
+    // The network backends come from their library, loaded when first used;
+    // its file is opened now, so that the one loaded is this program's.
+    NetworkLibrary::registerForProgram();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Bidlark, the auction companion in the notification area."));

@@ -29,6 +29,7 @@
 #include "core/MRegistry.h"
 #include "core/ProgramFolder.h"
 #include "credentials/MemoryCredentialStore.h"
+#include "network/LinkedNetworkBackends.h"
 #include "registry/HiveFileRegistry.h"
 #include "support/ItemPageBuilder.h"
 #include "support/TestBidding.h"
@@ -317,6 +318,7 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    LinkedNetworkBackends::registerAsCurrent();
     QCommandLineParser parser;
     const QCommandLineOption only(
         QStringLiteral("run"), QStringLiteral("One run: spread, alerts, burst or burst-slow."), QStringLiteral("name"));

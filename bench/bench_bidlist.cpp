@@ -9,6 +9,7 @@
 #include "bidding/BidListRebuild.h"
 #include "core/ProgramFolder.h"
 #include "http/HttpClient.h"
+#include "network/LinkedNetworkBackends.h"
 #include "support/ItemPageBuilder.h"
 #include "support/TestEbayServer.h"
 
@@ -165,6 +166,7 @@ BENCHMARK(BM_BidListRebuild)->Iterations(1)->UseManualTime()->Unit(benchmark::kM
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    LinkedNetworkBackends::registerAsCurrent();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -1,7 +1,6 @@
 #include "SiteClock.h"
 
 #include "BidServices.h"
-#include "browser/SingleRequest.h"
 #include "core/AppError.h"
 #include "core/Clock.h"
 #include "core/MRegistry.h"
@@ -93,26 +92,30 @@ void SiteClock::startRound(const QList<qint64>& sendTimes)
     const QUrl url(base + QLatin1Char('/'));
     m_answered = 0;
     for (const qint64 sendAt : sendTimes) {
-        auto* probe = new SingleRequest("HEAD", url, {{"Accept", "*/*"}}, QByteArray(), kMaxAnswerBytes, this);
-        m_probes.append(probe);
-        connect(probe, &SingleRequest::finished, this,
-                [this, probe](const SingleRequest::Answer& answer) { probeAnswered(probe, answer); });
-        probe->start(nullptr, sendAt);
+        const quint64 probe = m_nextProbe++;
+        OnceRequest& request
+            = *m_probes
+                   .emplace(probe, OnceRequest::create("HEAD", url, {{"Accept", "*/*"}}, QByteArray(), kMaxAnswerBytes))
+                   .first->second;
+        request.start(sendAt, [this, probe](const OnceRequest::Answer& answer) { probeAnswered(probe, answer); });
         // Every probe ends, answered or not.
-        QTimer::singleShot(int(qMax<qint64>(0, sendAt - nowMs()) + ProbeTimeoutMs), probe, [this, probe] {
-            SingleRequest::Answer none;
+        QTimer::singleShot(int(qMax<qint64>(0, sendAt - nowMs()) + ProbeTimeoutMs), this, [this, probe] {
+            OnceRequest::Answer none;
             none.error = QStringLiteral("no answer within %1 s").arg(ProbeTimeoutMs / 1000);
             probeAnswered(probe, none);
         });
     }
 }
 
-void SiteClock::probeAnswered(SingleRequest* probe, const SingleRequest::Answer& answer)
+void SiteClock::probeAnswered(quint64 probe, const OnceRequest::Answer& answer)
 {
-    if (!m_probes.removeOne(probe)) {
+    const auto found = m_probes.find(probe);
+    if (found == m_probes.end()) {
         return;
     }
-    probe->deleteLater();
+    // Ending the request inside its own continuation is allowed (OnceRequest).
+    const std::unique_ptr<OnceRequest> ended = std::move(found->second);
+    m_probes.erase(found);
     const std::optional<qint64> date = HttpDate::parse(answer.header("Date"));
     if (answer.ok() && date && answer.writtenAtMs > 0) {
         m_candidate.add(answer.writtenAtMs, answer.answeredAtMs, *date);
@@ -121,7 +124,7 @@ void SiteClock::probeAnswered(SingleRequest* probe, const SingleRequest::Answer&
     } else if (!date) {
         m_lastProbeError = QStringLiteral("its answer has no Date header");
     }
-    if (!m_probes.isEmpty()) {
+    if (!m_probes.empty()) {
         return;
     }
     ++m_round;

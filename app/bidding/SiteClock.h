@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SiteClockEstimate.h"
-#include "browser/SingleRequest.h"
+#include "browser/OnceRequest.h"
 
 #include <QDateTime>
 #include <QList>
@@ -11,6 +11,8 @@
 #include <QUrl>
 
 #include <functional>
+#include <map>
+#include <memory>
 
 // The auction site's clock as the bidding engine keeps it: measured from the
 // Date headers of small requests to the bid host (HEAD "/"), in rounds of
@@ -70,7 +72,7 @@ private:
         std::function<void()> done;
     };
     void startRound(const QList<qint64>& sendTimes);
-    void probeAnswered(SingleRequest* probe, const SingleRequest::Answer& answer);
+    void probeAnswered(quint64 probe, const OnceRequest::Answer& answer);
     void finishMeasurement();
 
     QString m_base;
@@ -83,6 +85,8 @@ private:
     int m_round = 0;
     int m_answered = 0;
     QString m_lastProbeError;
-    QList<SingleRequest*> m_probes;
+    // The probes of the round under way, by number.
+    std::map<quint64, std::unique_ptr<OnceRequest>> m_probes;
+    quint64 m_nextProbe = 0;
     QList<Waiting> m_waiting;
 };

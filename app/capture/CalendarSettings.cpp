@@ -1,13 +1,13 @@
 #include "CalendarSettings.h"
 
-#include "calendar/CalDavCalendar.h"
 #include "calendar/CalendarLater.h"
-#include "calendar/IcsFileCalendar.h"
+#include "calendar/CalendarPlace.h"
 #include "core/AppError.h"
 #include "core/MRegistry.h"
 #include "core/ProgramFolder.h"
 #include "core/Startup.h"
 #include "credentials/CredentialStore.h"
+#include "network/NetworkBackends.h"
 
 #include <QDir>
 #include <QUrl>
@@ -63,7 +63,7 @@ void openCalDav(QObject* context, const CalendarSettings::Opened& done)
         } else if (!result.ok()) {
             done(nullptr, QStringLiteral("the CalDAV password cannot be read: ") + result.error);
         } else {
-            done(std::make_unique<CalDavCalendar>(url, user, result.secret), QString());
+            done(NetworkBackends::current().newCalDavCalendar(url, user, result.secret), QString());
         }
     });
 }
@@ -107,7 +107,7 @@ QString CalendarSettings::describe()
 {
     const QString chosen = kind();
     if (chosen == QLatin1String("file")) {
-        return IcsFileCalendar(filePath()).describe();
+        return CalendarPlace::file(filePath());
     }
     if (chosen == QLatin1String("caldav")) {
         const QString address = calDavAddress();
@@ -122,8 +122,9 @@ void CalendarSettings::open(QObject* context, Opened done)
     const QString chosen = kind();
     if (chosen == QLatin1String("file")) {
         const QString path = filePath();
-        calendarLater(context,
-                      [path, done = std::move(done)] { done(std::make_unique<IcsFileCalendar>(path), QString()); });
+        calendarLater(context, [path, done = std::move(done)] {
+            done(NetworkBackends::current().newFileCalendar(path), QString());
+        });
     } else if (chosen == QLatin1String("caldav")) {
         openCalDav(context, done);
     } else {

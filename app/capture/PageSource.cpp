@@ -1,10 +1,10 @@
 #include "PageSource.h"
 
 #include "DevToolsAddress.h"
-#include "browserpages/DevToolsBrowserPages.h"
-#include "browserpages/ExtensionBrowserPages.h"
 #include "core/MRegistry.h"
 #include "core/Startup.h"
+#include "instance/PrivateFolder.h"
+#include "network/NetworkBackends.h"
 
 bool PageSource::choice(Choice& chosen, QString& refusal)
 {
@@ -32,15 +32,16 @@ PageSource::Chosen PageSource::choose(const PageSkipped& skipped)
     if (!choice(chosen, refusal)) {
         return {nullptr, refusal, QString()};
     }
-    if (chosen == Choice::Extension || (chosen == Choice::Auto && ExtensionBrowserPages::connected())) {
-        return {std::make_shared<ExtensionBrowserPages>(), QString(), QStringLiteral("extension")};
+    NetworkBackends& backends = NetworkBackends::current();
+    // The extension's host listens in the private instance folder of the desktop program.
+    const QString folder = PrivateFolder::forInstance(QStringLiteral("bidlark"));
+    if (chosen == Choice::Extension
+        || (chosen == Choice::Auto && !folder.isEmpty() && backends.isExtensionConnected(folder, nullptr))) {
+        return {backends.newExtensionPages(folder), QString(), QStringLiteral("extension")};
     }
-    const QString address = DevToolsAddress::address();
-    const DevToolsBrowserPages::Endpoint endpoint = DevToolsBrowserPages::endpoint(address);
-    if (!endpoint.refusal.isEmpty()) {
-        return {nullptr, endpoint.refusal, QString()};
+    NetworkBackends::DevToolsPages devTools = backends.newDevToolsPages(DevToolsAddress::address(), skipped);
+    if (!devTools.pages) {
+        return {nullptr, devTools.refusal, QString()};
     }
-    auto pages = std::make_shared<DevToolsBrowserPages>(address);
-    pages->setPageSkippedHandler(skipped);
-    return {pages, QString(), QStringLiteral("devtools")};
+    return {std::move(devTools.pages), QString(), QStringLiteral("devtools")};
 }

@@ -1,6 +1,6 @@
 #include "BrowserSession.h"
 
-#include "NetworkBrowserSession.h"
+#include "network/NetworkBackends.h"
 
 namespace
 {
@@ -16,7 +16,7 @@ std::unique_ptr<BrowserSession> BrowserSession::create()
     if (factory()) {
         return factory()();
     }
-    return std::make_unique<NetworkBrowserSession>();
+    return NetworkBackends::current().newBrowserSession();
 }
 
 void BrowserSession::setFactory(Factory f)

@@ -46,7 +46,8 @@ public:
     // then is replaced as if there had been none.
     virtual void openConnectionAhead(const QUrl& url) = 0;
 
-    // A new session over the network, or from the installed factory (tests).
+    // A new session of the network backends in use (NetworkBackends), or
+    // from the installed factory (tests).
     static std::unique_ptr<BrowserSession> create();
     using Factory = std::function<std::unique_ptr<BrowserSession>()>;
     // Installs a factory; an empty one restores the network sessions.

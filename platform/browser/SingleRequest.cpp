@@ -5,27 +5,6 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-QByteArray SingleRequest::Answer::header(const QByteArray& name) const
-{
-    for (const Header& header : headers) {
-        if (header.first.compare(name, Qt::CaseInsensitive) == 0) {
-            return header.second;
-        }
-    }
-    return {};
-}
-
-QList<QByteArray> SingleRequest::Answer::headerValues(const QByteArray& name) const
-{
-    QList<QByteArray> values;
-    for (const Header& header : headers) {
-        if (header.first.compare(name, Qt::CaseInsensitive) == 0) {
-            values.append(header.second);
-        }
-    }
-    return values;
-}
-
 SingleRequest::SingleRequest(const QByteArray& method, const QUrl& url, const QList<Header>& headers,
                              const QByteArray& body, qint64 maxBytes, QObject* parent)
     : QObject(parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HttpAnswerParser.h"
+#include "OnceAnswer.h"
 
 #include <QByteArray>
 #include <QList>
@@ -23,22 +24,7 @@ class SingleRequest : public QObject
     Q_OBJECT
 public:
     using Header = QPair<QByteArray, QByteArray>;
-
-    struct Answer {
-        int status = 0; // 0 when no status line came
-        QList<Header> headers;
-        QByteArray body;
-        QString error; // empty when a whole answer came
-        bool written = false; // the request went out on the connection (some of it, at least)
-        qint64 writtenAtMs = 0; // when it was written (ms since the epoch)
-        qint64 answeredAtMs = 0; // when the first of the answer came
-
-        bool ok() const { return error.isEmpty(); }
-        // The first header of that name (any letter case); empty when absent.
-        QByteArray header(const QByteArray& name) const;
-        // Every header of that name, in order.
-        QList<QByteArray> headerValues(const QByteArray& name) const;
-    };
+    using Answer = OnceAnswer;
 
     // method and url (http or https) of the request; headers are sent as
     // given after "Host", with "Connection: close"; body goes with a
@@ -60,7 +46,7 @@ public:
     static QTcpSocket* openConnection(const QUrl& url, QObject* parent);
 
 Q_SIGNALS:
-    void finished(const SingleRequest::Answer& answer);
+    void finished(const OnceAnswer& answer);
 
 private:
     void connectSocket();

@@ -2,6 +2,7 @@
 
 #include "CalDavAnswer.h"
 #include "CalendarLater.h"
+#include "CalendarPlace.h"
 #include "IcalEvent.h"
 
 #include <QNetworkAccessManager>
@@ -199,7 +200,7 @@ QUrl CalDavCalendar::itemUrl(const QString& uid) const
 
 QString CalDavCalendar::describe() const
 {
-    return QStringLiteral("the CalDAV calendar ") + m_collection.toString(QUrl::RemoveUserInfo);
+    return CalendarPlace::calDav(m_collection);
 }
 
 void CalDavCalendar::send(const QByteArray& method, const QUrl& url,

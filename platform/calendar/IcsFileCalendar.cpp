@@ -1,6 +1,7 @@
 #include "IcsFileCalendar.h"
 
 #include "CalendarLater.h"
+#include "CalendarPlace.h"
 #include "files/SafeFile.h"
 
 #include <QFile>
@@ -32,7 +33,7 @@ IcsFileCalendar::IcsFileCalendar(QString path)
 
 QString IcsFileCalendar::describe() const
 {
-    return QStringLiteral("the calendar file ") + m_path;
+    return CalendarPlace::file(m_path);
 }
 
 IcsFileCalendar::Loaded IcsFileCalendar::load() const

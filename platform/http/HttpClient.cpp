@@ -1,11 +1,13 @@
 #include "HttpClient.h"
 
-#include "NetworkHttpClient.h"
+#include "network/NetworkBackends.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>
 #include <QThread>
+
+#include <memory>
 
 namespace
 {
@@ -15,28 +17,43 @@ HttpClient*& installed()
     return client;
 }
 
-// The network backend lives as a child of the application object, so its
+// Holds a client of the backends in use for the life of a QObject: the one
+// of the application's thread is a child of the application object, so its
 // network access manager goes before the application does.
-QPointer<NetworkHttpClient>& networkBackend()
+class ClientKeeper : public QObject
 {
-    static QPointer<NetworkHttpClient> backend;
+public:
+    explicit ClientKeeper(QObject* parent = nullptr)
+        : QObject(parent)
+        , m_client(NetworkBackends::current().newHttpClient())
+    {
+    }
+    HttpClient& client() { return *m_client; }
+
+private:
+    std::unique_ptr<HttpClient> m_client;
+};
+
+QPointer<ClientKeeper>& mainBackend()
+{
+    static QPointer<ClientKeeper> backend;
     return backend;
 }
 
-// A thread of its own (the bidding engine's) gets a backend of its own: a
+// A thread of its own (the bidding engine's) gets a client of its own: a
 // network access manager serves only the thread it lives in. It goes when
 // that thread finishes.
-NetworkHttpClient& threadBackend()
+HttpClient& threadBackend()
 {
-    thread_local QPointer<NetworkHttpClient> backend;
+    thread_local QPointer<ClientKeeper> backend;
     if (!backend) {
-        backend = new NetworkHttpClient;
+        backend = new ClientKeeper;
         // finished is emitted on the thread itself, after its event loop has ended.
         QObject::connect(
             QThread::currentThread(), &QThread::finished, backend.data(), [owned = backend.data()] { delete owned; },
             Qt::DirectConnection);
     }
-    return *backend;
+    return backend->client();
 }
 } // namespace
 
@@ -49,10 +66,10 @@ HttpClient& HttpClient::current()
     if (application && QThread::currentThread() != application->thread()) {
         return threadBackend();
     }
-    if (!networkBackend()) {
-        networkBackend() = new NetworkHttpClient(QCoreApplication::instance());
+    if (!mainBackend()) {
+        mainBackend() = new ClientKeeper(QCoreApplication::instance());
     }
-    return *networkBackend();
+    return mainBackend()->client();
 }
 
 void HttpClient::setCurrent(HttpClient* client)
@@ -62,10 +79,10 @@ void HttpClient::setCurrent(HttpClient* client)
 
 void HttpClient::releaseFinished()
 {
-    // The network backend goes now rather than with the application object,
-    // whose destructor can no longer run the clean-up Qt queues behind it;
+    // The client goes now rather than with the application object, whose
+    // destructor can no longer run the clean-up Qt queues behind it;
     // current() makes a new one if it is asked again.
-    delete networkBackend().data();
+    delete mainBackend().data();
     // An aborted reply is deleted later, and Qt's own clean-up behind it is
     // queued again: a few short rounds let every stage run.
     for (int round = 0; round < 5; ++round) {

@@ -31,11 +31,12 @@ public:
     virtual ~HttpClient() = default;
     virtual void get(const QUrl& url, const HttpLimits& limits, QObject* context, Continuation done) = 0;
 
-    // The client in use: the installed one, else the network backend.
+    // The client in use: the installed one, else one of the network backends
+    // in use (NetworkBackends) for the calling thread.
     static HttpClient& current();
     // Installs client (not owned); nullptr restores the network backend.
     static void setCurrent(HttpClient* client);
-    // Deletes the network backend and lets transfers that were aborted or
+    // Deletes the main thread's network backend and lets transfers that were aborted or
     // finished be deleted; called by a program's main() before its
     // application object goes, so nothing of them is left behind at exit.
     static void releaseFinished();

@@ -27,7 +27,7 @@ trap cleanup EXIT
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus
 mkdir -p "$work/prog" "$work/runtime" "$work/config"
 chmod 700 "$work/runtime"
-cp "$bidlark" "$work/prog/Bidlark"
+copy_program "$bidlark" "$work/prog"
 cp "$library" "$work/prog/"
 cp "$(dirname "$bidlark")"/{dead,live,queued,placed}.ico "$work/prog/"
 log=$work/prog/log.log

@@ -53,7 +53,8 @@ wait_for "[ \$(curl -s http://127.0.0.1:$cdp_port/json/list | grep -c '\"title\"
 prog=$work/prog
 mkdir -p "$prog" "$work/runtime" "$work/config"
 chmod 700 "$work/runtime"
-cp "$bidlark" "$library" "$prog/"
+copy_program "$bidlark" "$prog"
+cp "$library" "$prog/"
 cp "$(dirname "$bidlark")"/{dead,live,queued,placed}.ico "$prog/"
 "$cli" --folder "$prog" settings set DevToolsAddress "http://127.0.0.1:$cdp_port" --section Services >/dev/null
 "$cli" --folder "$prog" settings set KeyName E ModKey 1 TimeExpire 720 DisplayPopup 1 DisplayAppt 0 >/dev/null

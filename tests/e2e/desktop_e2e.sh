@@ -19,7 +19,7 @@ work=$(mktemp -d)
 trap 'xsession_stop; kill $app 2>/dev/null; rm -rf "$work"' EXIT
 mkdir -p "$work/prog" "$work/runtime" "$work/config"
 chmod 700 "$work/runtime"
-cp "$bidlark" "$work/prog/Bidlark"
+copy_program "$bidlark" "$work/prog"
 cp "$(dirname "$bidlark")"/{dead,live,queued,placed}.ico "$work/prog/"
 "$cli" --folder "$work/prog" settings set KeyName R ModKey 0 TimeExpire 720 >/dev/null
 "$cli" --folder "$work/prog" ini "$work/prog/bidlark.ini" set General debug 1 >/dev/null

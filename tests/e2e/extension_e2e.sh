@@ -75,7 +75,8 @@ check "browser install writes the manifest naming the host beside bidlark-cli" \
 prog=$work/prog
 cli_prog=$work/cli
 mkdir -p "$prog" "$cli_prog"
-cp "$bidlark" "$library" "$prog/"
+copy_program "$bidlark" "$prog"
+cp "$library" "$prog/"
 cp "$(dirname "$bidlark")"/{dead,live,queued,placed}.ico "$prog/"
 "$cli" --folder "$prog" settings set DevToolsAddress "http://127.0.0.1:1" --section Services >/dev/null
 "$cli" --folder "$prog" settings set KeyName E ModKey 1 TimeExpire 720 DisplayPopup 1 DisplayAppt 0 >/dev/null

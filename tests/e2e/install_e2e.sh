@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The installed program: `cmake --install` lays out a Linux prefix (programs,
-# the alert library in lib/bidlark, the desktop entry, icons, AppStream data,
+# the alert and network libraries in lib/bidlark, the desktop entry, icons, AppStream data,
 # manual pages, completion, the systemd user unit), the entry and the data
 # validate, the installed programs keep their files in the user's data folder
 # and find what they ship, and the Debian package made from the same install
@@ -25,7 +25,7 @@ data=$work/data
 
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1
 check "cmake --install succeeds" "[ $? -eq 0 ]"
-for file in bin/Bidlark bin/bidlark-cli bin/trayalert-demo lib/bidlark/libnxTRAYALRTCTL.so \
+for file in bin/Bidlark bin/bidlark-cli bin/trayalert-demo lib/bidlark/libnxTRAYALRTCTL.so lib/bidlark/libbidlarknet.so \
     share/applications/com.bidlark.Bidlark.desktop share/metainfo/com.bidlark.Bidlark.metainfo.xml \
     share/icons/hicolor/16x16/apps/bidlark.png share/icons/hicolor/256x256/apps/bidlark.png \
     share/icons/hicolor/scalable/apps/bidlark.svg share/man/man1/Bidlark.1 share/man/man1/bidlark-cli.1 \
@@ -81,6 +81,8 @@ check "the package is made" "[ -s '$deb' ]"
 check "its dependencies are worked out from the binaries" \
     "dpkg-deb -f '$deb' Depends | grep -q 'libqt6core6 (>= ' && dpkg-deb -f '$deb' Depends | grep -q 'libical3'"
 check "it holds the programs under /usr" "dpkg-deb -c '$deb' | grep -q ' ./usr/bin/Bidlark$'"
+check "... and the network library beside the alert library" \
+    "dpkg-deb -c '$deb' | grep -q ' ./usr/lib/bidlark/libbidlarknet.so$'"
 check "its unit runs /usr/bin/bidlark-cli" \
     "dpkg-deb --fsys-tarfile '$deb' | tar -xO ./usr/lib/systemd/user/bidlark-run.service | grep -qx 'ExecStart=/usr/bin/bidlark-cli run'"
 if [ "$(id -u)" = 0 ] && [ "$(dpkg-query -W -f='${Status}' bidlark 2>/dev/null)" != "install ok installed" ]; then

@@ -26,7 +26,7 @@ app='' portal='' bus_pid=''
 trap 'kill $app $portal $bus_pid 2>/dev/null; xsession_stop; rm -rf "$work"' EXIT
 mkdir -p "$work/prog" "$work/runtime" "$work/config"
 chmod 700 "$work/runtime"
-cp "$bidlark" "$work/prog/Bidlark"
+copy_program "$bidlark" "$work/prog"
 "$cli" --folder "$work/prog" settings set KeyName E ModKey 1 >/dev/null
 "$cli" --folder "$work/prog" ini "$work/prog/bidlark.ini" set General debug 1 >/dev/null
 log=$work/prog/log.log

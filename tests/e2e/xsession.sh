@@ -3,6 +3,7 @@
 #   xsession_start            sets DISPLAY, starts Xvfb and trayer
 #   xsession_stop             ends them (also run on exit)
 #   check NAME COMMAND        prints ok or FAIL for one check and counts failures
+#   copy_program BIDLARK DIR  copies the desktop program into DIR, with its network library
 
 xsession_pids=()
 
@@ -88,4 +89,15 @@ check()
         echo "FAIL - $1"
         failures=$((failures + 1))
     fi
+}
+
+# Copies the desktop program into a folder of its own, with the network
+# library it loads on first use from ../lib/bidlark beside that folder (where
+# a build tree and an installation have it).
+copy_program()
+{
+    local bidlark=$1 folder=$2
+    mkdir -p "$folder" "$folder/../lib"
+    cp "$bidlark" "$folder/Bidlark"
+    cp -r "$(dirname "$bidlark")/../lib/bidlark" "$folder/../lib/"
 }

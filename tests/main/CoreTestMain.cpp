@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include "http/HttpClient.h"
+#include "network/LinkedNetworkBackends.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@ int main(int argc, char** argv)
     MemoryCredentialStore noSecretStore;
     noSecretStore.setReachable(false);
     CredentialStore::setCurrent(&noSecretStore);
+    // The network backends are linked in, as in bidlark-cli.
+    LinkedNetworkBackends::registerAsCurrent();
     const int failed = RUN_ALL_TESTS();
     HttpClient::releaseFinished();
     CredentialStore::setCurrent(nullptr);

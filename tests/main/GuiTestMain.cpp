@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "http/HttpClient.h"
+#include "network/LinkedNetworkBackends.h"
 #include "statusnotifier/StatusNotifierHost.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,8 @@ int main(int argc, char** argv)
     MemoryCredentialStore noSecretStore;
     noSecretStore.setReachable(false);
     CredentialStore::setCurrent(&noSecretStore);
+    // The network backends are linked in, as in bidlark-cli.
+    LinkedNetworkBackends::registerAsCurrent();
     // Nor does the tray depend on the desktop's notification area: the icon
     // behaves as on an XEmbed tray until a test says otherwise.
     StatusNotifierHost::setFixed(false);

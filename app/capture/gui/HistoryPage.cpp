@@ -117,6 +117,7 @@ void HistoryPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     listWhenShown();
+    Q_EMIT shown();
 }
 
 void HistoryPage::setUpColumns()

@@ -146,7 +146,7 @@ void Application::loadMainWindow()
 
     m_main->Form_Load();
     // Without a calendar that answers there is nothing to open from the history.
-    m_main->checkCalendar();
+    m_main->checkCalendarWhenHistoryShown();
 
     reportMissingDesktopParts();
     // A second start while the window was being built asked for the window

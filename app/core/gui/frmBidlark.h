@@ -99,6 +99,11 @@ public:
     // Asks whether the calendar is there and answers; when it is not, the
     // history's Open button is disabled. The answer comes later.
     void checkCalendar();
+    // checkCalendar() once the history is first shown (at once when it is on
+    // screen): the check reads the calendar, which needs the network library
+    // (libical, or the network for a CalDAV calendar), and only the history's
+    // Open button depends on it.
+    void checkCalendarWhenHistoryShown();
     // Says on the "General" tab where the reminders go, as the settings say now.
     void showCalendarPlace();
     // The tray's "web": the product web site in the default browser.
