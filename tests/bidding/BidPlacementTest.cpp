@@ -2,6 +2,7 @@
 #include "bidding/AuctionStore.h"
 #include "bidding/BidRequest.h"
 #include "bidding/PlacementRecord.h"
+#include "browser/BrowserSession.h"
 #include "capture/URLEncode.h"
 #include "core/AppContext.h"
 #include "core/Clock.h"
@@ -10,6 +11,8 @@
 #include "core/IniEngine.h"
 #include "core/MRegistry.h"
 #include "files/SafeFile.h"
+#include "http/HttpClient.h"
+#include "network/UnavailableBackends.h"
 #include "support/ItemPageBuilder.h"
 #include "support/ScopedCredentialStore.h"
 #include "support/TestBidding.h"
@@ -228,6 +231,23 @@ TEST(BidPlacement, ErrorsEndThePlacementWithTheStep)
             << outcome.error.toStdString();
         EXPECT_TRUE(world.bidding.bids().isEmpty());
         EXPECT_FALSE(AuctionStore::isBidPlaced(kItem));
+    }
+    {
+        SCOPED_TRACE("no network library");
+        BidWorld world;
+        UnavailableBackends none(QStringLiteral("the network library /x/libbidlarknet.so cannot be opened: gone"));
+        const std::unique_ptr<HttpClient> client = none.newHttpClient();
+        HttpClient::setCurrent(client.get());
+        BrowserSession::setFactory([&none] { return none.newBrowserSession(); });
+        const PlacementOutcome outcome = world.place();
+        HttpClient::setCurrent(nullptr);
+        BrowserSession::setFactory({});
+        EXPECT_EQ(outcome.result, Result::Error);
+        EXPECT_EQ(outcome.error, QStringLiteral("reading the item page: network error: ") + none.reason());
+        EXPECT_FALSE(outcome.requestSent);
+        EXPECT_TRUE(world.server.requests().isEmpty());
+        EXPECT_FALSE(AuctionStore::isBidPlaced(kItem));
+        EXPECT_TRUE(PlacementRecord::lines().value(0).contains(none.reason()));
     }
     {
         SCOPED_TRACE("bid request never answered");
