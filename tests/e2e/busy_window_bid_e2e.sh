@@ -72,7 +72,7 @@ trap cleanup EXIT # xsession_start sets its own
 XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config "$work/prog/Bidlark" >>"$work/out.log" 2>&1 &
 app=$!
 
-check "the program starts" "wait_for 'grep -q \"Added columns for bidListView\" \"$log\"' 8"
+check "the program starts" "wait_for 'grep -q \"loading hot keys\" \"$log\"' 8"
 check "the unrecognised answer opens a message box" "wait_for 'window_viewable Bidlark' $((t0 - $(date +%s)))"
 check "the bid due at t0 arrives" "wait_for \"grep -q '^bid .* item=5007 ' '$bidlog'\" 15"
 line=$(grep '^bid .* item=5007 ' "$bidlog" | head -n 1)

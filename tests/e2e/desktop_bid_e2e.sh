@@ -57,7 +57,7 @@ cli ini "$work/prog/bidlark.ini" set 4001 BidTime "$(date -d "@$t0" '+%Y-%m-%d %
 xsession_start || exit 1
 trap cleanup EXIT # xsession_start sets its own
 start_app
-check "the program starts and loads its bid list" "wait_for 'grep -q \"Added columns for bidListView\" \"$log\"' 5"
+check "the program starts" "wait_for 'grep -q \"loading hot keys\" \"$log\"' 5"
 check "the bid arrives" "wait_for \"grep -q '^bid .* item=4001 ' '$bidlog'\" 10"
 line=$(grep '^bid .* item=4001 ' "$bidlog" | head -n 1)
 check "signed in, with the maximum bid" "[[ '$line' == *'maxbid=25 signed-in=yes' ]]"
@@ -71,7 +71,7 @@ kill -KILL "$app"
 wait "$app" 2>/dev/null
 start_app
 check "the restarted program loads" \
-    "wait_for '[ \$(grep -c \"Added columns for bidListView\" \"$log\") -ge 2 ]' 10"
+    "wait_for '[ \$(grep -c \"loading hot keys\" \"$log\") -ge 2 ]' 10"
 sleep 2.5 # two ticks of the due check
 check "no second bid after the restart" "[ \$(bids) -eq 1 ]"
 check "the password is in no log" "! grep -qF 'pa&ss' '$bidlog' '$log' '$work/out.log'"

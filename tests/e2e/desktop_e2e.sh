@@ -4,7 +4,8 @@
 #   - a hotkey changed on the HotKey page replaces the old one, which is free again;
 #   - Exit from the tray menu ends the process and frees both combinations;
 #   - a second start shows the running one's window and ends;
-#   - the bid list's images are read from the program folder.
+#   - at rest in the notification area it has built no page and opened no font; the first opening
+#     builds the pages, and the bid list's images are read from the program folder.
 # Usage: desktop_e2e.sh BIDLARK BIDLARK_CLI GRAB_PROBE
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -35,8 +36,9 @@ sleep 0.5
 check "stored capture hotkey Alt+R is grabbed" "wait_for \"! '$probe' alt r\" 10"
 check "Ctrl+P is grabbed" "wait_for \"! '$probe' ctrl p\" 10"
 check "Ctrl+E (not chosen) is free" "'$probe' ctrl e"
-check "the bid list is set up with its images" \
-    "grep -q 'Added columns for bidListView' '$log' && ! grep -q 'cannot read image' '$log'"
+check "at rest no page is built" "! grep -q 'building the window' '$log'"
+# fontconfig maps its caches and FreeType the font files as the first text is laid out.
+check "at rest no font is open" "! grep -Eq '\.cache-[0-9]+$|/share/fonts/' /proc/$app/maps"
 
 xdotool key alt+r
 check "Alt+R runs the capture" "wait_for 'grep -q \"capture requested\" \"$log\"' 5"
@@ -44,6 +46,8 @@ check "Alt+R runs the capture" "wait_for 'grep -q \"capture requested\" \"$log\"
 check "main window starts hidden" "! window_viewable 'Bidlark Application'"
 xdotool key ctrl+p
 check "Ctrl+P shows the main window" "wait_for \"window_viewable 'Bidlark Application'\" 5"
+check "the first opening builds the pages and sets up the bid list with its images" \
+    "grep -q 'Added columns for bidListView' '$log' && ! grep -q 'cannot read image' '$log'"
 
 # Change the capture hotkey to Alt+Z on the HotKey page, with the keyboard.
 win=$(xdotool search --onlyvisible --name '^Bidlark Application$' | head -n 1)

@@ -48,6 +48,7 @@ int shotOf(QApplication& app, QWidget& window, const QString& out)
 int accountWindow(QApplication& app, const QString& out)
 {
     frmEbay window;
+    window.buildForm();
     window.txteBayUID->setText(QStringLiteral("lark_bidder"));
     window.txtEbayPwd1->setText(QStringLiteral("secret"));
     window.txtEbayPwd2->setText(QStringLiteral("secret"));

@@ -16,6 +16,9 @@ namespace
 class AccountWindowSecretStore : public ShellFixture
 {
 protected:
+    // The form under test, as its first showing builds it.
+    AccountWindowSecretStore() { account.buildForm(); }
+
     void type(const QString& userId, const QString& password)
     {
         account.txteBayUID->setText(userId);

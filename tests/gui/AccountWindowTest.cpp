@@ -13,6 +13,9 @@ namespace
 class AccountWindow : public ShellFixture
 {
 protected:
+    // The form under test, as its first showing builds it.
+    AccountWindow() { account.buildForm(); }
+
     void type(const QString& userId, const QString& password, const QString& verification)
     {
         account.txteBayUID->setText(userId);
@@ -48,6 +51,7 @@ TEST_F(AccountWindow, SaveStoresTheAccountAndTheNextLoadFillsAllThreeFields)
     EXPECT_EQ(stored("password").size(), 6);
 
     frmEbay next;
+    next.buildForm();
     next.loadAccount();
     settle(next);
     EXPECT_EQ(next.txteBayUID->text(), "abc");

@@ -162,6 +162,29 @@ TEST_F(BidExecutionTest, OutbidAnsweredOkReentersTheAuctionOnMyBid)
     EXPECT_EQ(listedItems(), QStringList{"222"});
 }
 
+TEST_F(BidExecutionTest, AnOutbidDueBidOpensTheRestingWindowOnMyBid)
+{
+    signIn(QStringLiteral("bob"));
+    storeRunning(QStringLiteral("111"), GeneralDate::format(kNow)); // due now
+    bidding.setAnswer(QStringLiteral("111"), TestBidding::Answer::Outbid);
+    // The start's load: the window rests in the notification area, without pages.
+    window = std::make_unique<frmBidlark>();
+    window->Form_Load();
+    QObject::connect(&engine(), &BidEngine::placementFinished,
+                     [this](const PlacementOutcome& outcome) { outcomes.append(outcome); });
+    ASSERT_FALSE(window->isWindowBuilt());
+
+    engine().tickNow();
+    waitForPlacements(1); // Ok to the re-bid
+    ASSERT_EQ(prompt.asked().size(), 1);
+    EXPECT_TRUE(prompt.asked()[0].text.startsWith(QStringLiteral("Sorry Someone has been outbid you")));
+    EXPECT_TRUE(window->isWindowBuilt());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->currentPage(), 6);
+    EXPECT_EQ(myBid().txtItemNumber->text(), "111");
+    EXPECT_EQ(ini(QStringLiteral("General"), "AuctionCount"), "0");
+}
+
 // The corrected and cookies texts are told only once Bid Now has been used in
 // this run; the outbid question always.
 TEST_F(BidExecutionTest, CorrectedAndCookiesAreToldOnlyAfterABidNow)

@@ -70,23 +70,3 @@ TEST_F(CalendarWindow, OpenIsDisabledWhenNoCalendarAnswers)
     again.checkCalendar();
     EXPECT_TRUE(waitUntil([&] { return !again.historyPage->cmdOpen->isEnabled(); }, 5000));
 }
-
-// The start checks the calendar only once the history, whose Open button
-// depends on it, is first shown: a start into the notification area reads no
-// calendar (and loads nothing to read it with).
-TEST_F(CalendarWindow, TheStartChecksTheCalendarWhenTheHistoryIsFirstShown)
-{
-    storeDefaults();
-    // A CalDAV calendar without an address is no calendar.
-    SaveSettingString(Startup::appName(), Startup::servicesSection(), QStringLiteral("Calendar"),
-                      QStringLiteral("caldav"));
-    frmBidlark& main = loadMainWindow();
-    main.checkCalendarWhenHistoryShown();
-    QTest::qWait(200);
-    EXPECT_TRUE(main.historyPage->cmdOpen->isEnabled());
-    main.showMainWindow();
-    QTest::qWait(200);
-    EXPECT_TRUE(main.historyPage->cmdOpen->isEnabled()) << "the window opens on its first page";
-    main.selectPage(5);
-    EXPECT_TRUE(waitUntil([&] { return !main.historyPage->cmdOpen->isEnabled(); }, 5000));
-}

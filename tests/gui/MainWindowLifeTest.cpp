@@ -1,10 +1,16 @@
 #include "ShellFixture.h"
 
+#include "bidding/DueBidTimer.h"
+#include "bidding/gui/BidExecution.h"
+#include "bidding/gui/BidsPage.h"
 #include "core/Version.h"
+#include "core/gui/frmEbay.h"
 #include "tray/gui/frmSysTray.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 
@@ -265,4 +271,42 @@ TEST_F(MainWindowLife, TrayIndexesOutsideTheMenuAreIgnored)
     QObject::connect(&tray, &frmSysTray::BalloonShow, [&shown] { ++shown; });
     tray.ShowBalloonTip(QStringLiteral("text"), QStringLiteral("title"), 1, 100);
     EXPECT_EQ(shown, 0);
+}
+
+TEST_F(MainWindowLife, AtRestTheWindowBuildsNoPageAndShowsWhatCameMeanwhileWhenOpened)
+{
+    storeDefaults();
+    // The start's load, as Main runs it: the window rests in the notification area.
+    window = std::make_unique<frmBidlark>();
+    window->Form_Load();
+    EXPECT_FALSE(window->isWindowBuilt());
+    EXPECT_EQ(window->xpNotchTab1, nullptr);
+    EXPECT_EQ(window->bidsPage, nullptr);
+    EXPECT_EQ(menuCaptions().size(), 6);
+    EXPECT_EQ(hotkeys.active().size(), 2);
+    ASSERT_NE(window->accountWindow(), nullptr);
+    EXPECT_TRUE(window->accountWindow()->Timer1->isActive());
+    EXPECT_FALSE(window->accountWindow()->isFormBuilt());
+
+    // What the window is to show, told while it has no pages.
+    window->showNotice(QStringLiteral("withdrawn before the opening"));
+    window->withdrawNotice(QStringLiteral("withdrawn before the opening"));
+    window->showNotice(QStringLiteral("Global hotkeys are not available on this desktop"));
+    Q_EMIT window->bidExecution->statusChanged(QStringLiteral("Bid placed on item 4001"));
+
+    window->showMainWindow();
+    EXPECT_TRUE(window->isWindowBuilt());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(visiblePages(), QList<int>{1});
+    EXPECT_GT(window->cmbKeys->count(), 0);
+    EXPECT_TRUE(window->lblNotice->isVisibleTo(window.get()));
+    EXPECT_EQ(window->lblNotice->text(), "Global hotkeys are not available on this desktop");
+    EXPECT_EQ(window->bidsPage->lblBidStatus->text(), "Bid placed on item 4001");
+
+    // Opened again after a close: the pages are kept, and loaded afresh.
+    closeWindow();
+    const void* strip = window->xpNotchTab1;
+    window->showMainWindow();
+    EXPECT_EQ(static_cast<const void*>(window->xpNotchTab1), strip);
+    EXPECT_TRUE(window->isFormLoaded());
 }

@@ -53,7 +53,9 @@ TEST_F(ProgramStart, TraceFollowsTheStartupOrder)
         ASSERT_TRUE(QFile::copy(QStringLiteral(BIDLARK_BIN_DIR "/") + name, folder.file(name))) << image;
     }
     runMain();
-    const QStringList expected = {
+    // The start, up to the program's rest in the notification area: the
+    // window's pages are not built.
+    const QStringList started = {
         QStringLiteral("Beginning application"),
         QStringLiteral("Checkign if aplication OUTLOOK.EXE si isntalled"),
         QStringLiteral("Saved Regestry Settings for the first time"),
@@ -63,6 +65,13 @@ TEST_F(ProgramStart, TraceFollowsTheStartupOrder)
         QStringLiteral("Loading frmBidlark"),
         QStringLiteral("initializing Menu Items"),
         QStringLiteral("loading hot keys"),
+        QStringLiteral("Loading Settings pwd & uid"),
+    };
+    // The first opening (at once here: the offscreen platform has no
+    // notification area) builds the pages, and its load fills them.
+    const QStringList opened = {
+        QStringLiteral("building the window's pages"),
+        QStringLiteral("Loading frmBidlark"),
         QStringLiteral("loading application tabs"),
         QStringLiteral("frmBidlark hiding"),
         QStringLiteral("loading all the list and settings"),
@@ -86,8 +95,11 @@ TEST_F(ProgramStart, TraceFollowsTheStartupOrder)
     };
     QStringList messages = traced();
     // The bidding engine starts on its own thread during the load: when its
-    // first line comes among the window's is up to the scheduler.
+    // first line comes among the window's is up to the scheduler. The notice
+    // about the missing notification area comes between the two parts.
     messages.removeAll(QStringLiteral("This program places the folder's bids now"));
+    messages.removeIf([](const QString& line) { return line.startsWith(QLatin1String("This desktop has no")); });
+    const QStringList expected = started + opened;
     ASSERT_GE(messages.size(), expected.size()) << messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(messages.mid(0, expected.size()), expected) << messages.join(QLatin1Char('\n')).toStdString();
 }
@@ -169,5 +181,5 @@ TEST_F(ProgramStart, DamagedSettingsFileGivesOneMessageAndIsKept)
     EXPECT_EQ(main.cmbModifier->currentText(), "Ctrl");
     EXPECT_EQ(main.cmbKeys->currentText(), "E");
     EXPECT_EQ(main.txtMinExpire->text(), "720");
-    EXPECT_EQ(application->mainWindow()->accountWindow()->txteBayUID->text(), "");
+    EXPECT_EQ(application->mainWindow()->accountWindow()->userId(), "");
 }

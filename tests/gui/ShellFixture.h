@@ -72,13 +72,15 @@ protected:
     void storeDefaults() { Startup::SaveDefaultSettings(); }
 
     // What Main does before the window's load: the globals from the store,
-    // then the load itself (hidden).
+    // then the load itself (hidden), of a window whose pages are built as
+    // its first opening builds them.
     frmBidlark& loadMainWindow()
     {
         AppContext& context = AppContext::instance();
         context.gKeyName = Startup::setting(QStringLiteral("KeyName"));
         context.gModKey = Startup::setting(QStringLiteral("ModKey"));
         window = std::make_unique<frmBidlark>();
+        window->buildWindow();
         window->Form_Load();
         return *window;
     }

@@ -265,8 +265,8 @@ void MyBidPage::cmdSaveInfo_Click()
     form.bidUrl = txtBidURL->text();
     form.group = cboGroup->currentText();
     frmEbay* account = m_accountWindow ? m_accountWindow() : nullptr;
-    const BidEntryOutcome outcome = BidEntry::save(form, account ? account->txteBayUID->text() : QString(),
-                                                   account ? account->txtEbayPwd1->text() : QString());
+    const BidEntryOutcome outcome = BidEntry::save(form, account ? account->userId() : QString(),
+                                                   account ? account->password() : QString());
     // Empty lead entries have become "0".
     if (txtBidMinutes->text() != form.minutes) {
         txtBidMinutes->setText(form.minutes);

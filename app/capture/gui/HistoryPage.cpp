@@ -117,7 +117,6 @@ void HistoryPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     listWhenShown();
-    Q_EMIT shown();
 }
 
 void HistoryPage::setUpColumns()

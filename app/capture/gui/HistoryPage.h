@@ -52,8 +52,6 @@ Q_SIGNALS:
     void openAppointment(const QString& entryText);
     // Place Bid: the selected row's item is to be shown on the "MyBid" page.
     void placeBidRequested(const QString& itemNumber);
-    // The page has come on screen.
-    void shown();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -144,9 +144,9 @@ void Application::loadMainWindow()
     context.gTimeExpire = Startup::timeExpireFrom(Startup::setting(QStringLiteral("TimeExpire")));
     traceLog(QStringLiteral("Retreived Registry values"));
 
+    // The window rests in the notification area: its pages are built, and
+    // the calendar asked whether it answers, when it is first shown.
     m_main->Form_Load();
-    // Without a calendar that answers there is nothing to open from the history.
-    m_main->checkCalendarWhenHistoryShown();
 
     reportMissingDesktopParts();
     // A second start while the window was being built asked for the window

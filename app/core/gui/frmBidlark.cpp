@@ -47,7 +47,8 @@ const char* const kTabCaptions[] = {"General", "HotKey", "About", "Update", "His
 frmBidlark::frmBidlark(QWidget* parent)
     : QWidget(parent)
 {
-    // Form_Initialize
+    // Form_Initialize: the window's own parts, which work while it rests in
+    // the notification area. Its tab strip and pages come with buildWindow().
     setObjectName(QStringLiteral("frmBidlark"));
     setWindowTitle(QStringLiteral("Bidlark Application"));
     setWindowIcon(AppIcon::icon());
@@ -57,6 +58,23 @@ frmBidlark::frmBidlark(QWidget* parent)
     connect(m_frmSysTray, &frmSysTray::SysTrayDoubleClick, this, &frmBidlark::m_frmSysTray_SysTrayDoubleClick);
     connect(m_frmSysTray, &frmSysTray::MenuClick, this, &frmBidlark::m_frmSysTray_MenuClick);
 
+    bidExecution = new BidExecution(this);
+    connectBidExecution();
+    trayAlert = std::make_unique<HostedTrayAlert>(this);
+    connect(&RefreshTimer::instance(), &RefreshTimer::refreshDue, this, [this] {
+        if (bidsPage) {
+            bidsPage->loadlstBids();
+        }
+    });
+}
+
+void frmBidlark::buildWindow()
+{
+    if (m_windowBuilt) {
+        return;
+    }
+    m_windowBuilt = true;
+    traceLog(QStringLiteral("building the window's pages"));
     xpNotchTab1 = new xpNotchTab(this);
     xpNotchTab1->setObjectName(QStringLiteral("xpNotchTab1"));
     NotchTabModel& tabs = xpNotchTab1->model();
@@ -76,11 +94,20 @@ frmBidlark::frmBidlark(QWidget* parent)
     historyPage = new HistoryPage(Pic[4]);
     myBidPage = new MyBidPage(Pic[5]);
     bidsPage = new BidsPage(Pic[6]);
-    bidExecution = new BidExecution(this);
     connectPages();
-    buildImageList();
-    trayAlert = std::make_unique<HostedTrayAlert>(this);
-    connect(&RefreshTimer::instance(), &RefreshTimer::refreshDue, this, [this] { bidsPage->loadlstBids(); });
+    if (m_frmEbay) {
+        connect(m_frmEbay, &frmEbay::clockChanged, lblclock, &QLabel::setText);
+    }
+    if (!m_bidStatus.isEmpty()) {
+        bidsPage->showStatus(m_bidStatus);
+    }
+    if (!m_notice.isEmpty()) {
+        applyNotice();
+    }
+    // Without a calendar that answers there is nothing to open from the history.
+    checkCalendar();
+    // A load follows, filling the pages.
+    m_formLoaded = false;
 }
 
 frmBidlark::~frmBidlark()
@@ -90,15 +117,45 @@ frmBidlark::~frmBidlark()
     AlertObjects::instance().release(m_alertIcon);
 }
 
+void frmBidlark::connectBidExecution()
+{
+    bidExecution->setUserIdSource([this] { return m_frmEbay ? m_frmEbay->userId() : QString(); });
+    connect(bidExecution, &BidExecution::reBidRequested, this, [this](const QString& item) {
+        // The window opens on the item: a window loaded now starts on its first page.
+        showMainWindow();
+        bidsPage->RemoveAuction(item);
+        myBidPage->txtItemNumber->setText(item);
+        myBidPage->cmdGetInfo_Click();
+        selectPage(6);
+    });
+    connect(bidExecution, &BidExecution::bidListChanged, this, [this] {
+        if (bidsPage) {
+            bidsPage->loadlstBids();
+        }
+    });
+    connect(bidExecution, &BidExecution::busyChanged, this, [this](bool busy) {
+        if (busy) {
+            setCursor(Qt::BusyCursor);
+        } else {
+            unsetCursor();
+        }
+    });
+    // The latest line is kept for a "Bids" page built later.
+    connect(bidExecution, &BidExecution::statusChanged, this, [this](const QString& text) {
+        m_bidStatus = text;
+        if (bidsPage) {
+            bidsPage->showStatus(text);
+        }
+    });
+    connect(bidExecution, &BidExecution::alertRequested, this, &frmBidlark::notifyAlert);
+    connect(bidExecution, &BidExecution::noticeRequested, this, [this](const QString& text) { showNotice(text); });
+}
+
 void frmBidlark::connectPages()
 {
     // The pages and the bid execution know nothing of each other: what one
     // asks of another goes through here.
-    const auto userId = [this] {
-        return m_frmEbay ? m_frmEbay->txteBayUID->text() : QString();
-    };
-    bidsPage->setUserIdSource(userId);
-    bidExecution->setUserIdSource(userId);
+    bidsPage->setUserIdSource([this] { return m_frmEbay ? m_frmEbay->userId() : QString(); });
     myBidPage->setAccountWindow([this] { return m_frmEbay; });
 
     connect(historyPage, &HistoryPage::openAppointment, this, &frmBidlark::DisplayOutlookAppt);
@@ -122,27 +179,8 @@ void frmBidlark::connectPages()
             [this](const QString& item, const QString& title, const QString& bidder) {
                 bidExecution->bidNow({item, title, bidder});
             });
-    connect(bidExecution, &BidExecution::reBidRequested, this, [this](const QString& item) {
-        // The window opens on the item: a window loaded now starts on its first page.
-        showMainWindow();
-        bidsPage->RemoveAuction(item);
-        myBidPage->txtItemNumber->setText(item);
-        myBidPage->cmdGetInfo_Click();
-        selectPage(6);
-    });
-    connect(bidExecution, &BidExecution::bidListChanged, bidsPage, &BidsPage::loadlstBids);
     connect(bidExecution, &BidExecution::bidNowBusyChanged, bidsPage,
             [this](bool busy) { bidsPage->cmdbidNow->setEnabled(!busy); });
-    connect(bidExecution, &BidExecution::busyChanged, this, [this](bool busy) {
-        if (busy) {
-            setCursor(Qt::BusyCursor);
-        } else {
-            unsetCursor();
-        }
-    });
-    connect(bidExecution, &BidExecution::statusChanged, bidsPage, &BidsPage::showStatus);
-    connect(bidExecution, &BidExecution::alertRequested, this, &frmBidlark::notifyAlert);
-    connect(bidExecution, &BidExecution::noticeRequested, this, [this](const QString& text) { showNotice(text); });
 }
 
 void frmBidlark::buildImageList()
@@ -168,6 +206,9 @@ void frmBidlark::notifyAlert(const QString& text)
 void frmBidlark::popAlert(const QString& Msg, bool reportFailure)
 {
     AlertObjects& objects = AlertObjects::instance();
+    if (imgLIST.isEmpty()) {
+        buildImageList();
+    }
     // Each step that fails is skipped; the alert is still asked for.
     if (imgLIST.size() >= 10 && !imgLIST.at(9).isNull()) {
         const QImage picture = imgLIST.at(9).pixmap(32).toImage();
@@ -200,8 +241,8 @@ void frmBidlark::popAlert(const QString& Msg, bool reportFailure)
     record.reserved44 = 0;
     record.closeDelay = 5000;
     record.startTransparency = 0;
-    if (m_updatePage && m_updatePage->txtUpdate)
-        record.font = objects.keep(m_updatePage->txtUpdate->font());
+    // The window's own font, as the pages have it.
+    record.font = objects.keep(font());
     // The text can carry page text (a captured page's title): it is held to what an alert can show.
     record.text = objects.keep(AlertText::bounded(Msg));
     record.clickReturn = objects.keep(QStringLiteral("Gavelnote link goes here"));
@@ -266,42 +307,49 @@ void frmBidlark::Form_Load()
     if (!context.gSetupDone) {
         firstLoadSetup();
     }
-
-    layOut();
-    traceLog(QStringLiteral("loading application tabs"));
     context.gSetupDone = true;
 
-    resetPageControls();
-    // Every load starts on the first tab, the strip as well as the page: a
-    // window closed on another tab and opened by the hotkey shows "General".
-    xpNotchTab1->setSelectedTab(1);
-    hide();
-    traceLog(QStringLiteral("frmBidlark hiding"));
-    // The designed size is the smallest; the size the user gave it last is kept.
-    setMinimumSize(designedSize());
-    resize(WindowSize::restored(designedSize(), screen() ? screen()->availableGeometry().size() : QSize()));
-    traceLog(QStringLiteral("loading all the list and settings"));
+    // The pages are filled only once they are built: a load while the window
+    // rests in the notification area leaves them to the load that shows it.
+    if (m_windowBuilt) {
+        layOut();
+        traceLog(QStringLiteral("loading application tabs"));
+        resetPageControls();
+        // Every load starts on the first tab, the strip as well as the page: a
+        // window closed on another tab and opened by the hotkey shows "General".
+        xpNotchTab1->setSelectedTab(1);
+        hide();
+        traceLog(QStringLiteral("frmBidlark hiding"));
+        // The designed size is the smallest; the size the user gave it last is kept.
+        setMinimumSize(designedSize());
+        resize(WindowSize::restored(designedSize(), screen() ? screen()->availableGeometry().size() : QSize()));
+        traceLog(QStringLiteral("loading all the list and settings"));
 
-    loadHotkeys();
-    loadDspReminder();
-    loadTimeExpire();
-    loadOnStartup();
-    m_updatePage->LoadUpdate();
-    bidsPage->load();
-    historyPage->load();
+        loadHotkeys();
+        loadDspReminder();
+        loadTimeExpire();
+        loadOnStartup();
+        m_updatePage->LoadUpdate();
+        bidsPage->load();
+        historyPage->load();
+    }
 
     if (!m_frmEbay) {
         // A window of its own: it stays loaded and ticking while the main
         // window is hidden.
         m_frmEbay = new frmEbay();
-        connect(m_frmEbay, &frmEbay::clockChanged, lblclock, &QLabel::setText);
+        if (lblclock) {
+            connect(m_frmEbay, &frmEbay::clockChanged, lblclock, &QLabel::setText);
+        }
         bidExecution->attach(m_frmEbay->engine());
     }
     // The engine asks for the folder's scheduler lock every second: without
     // it the clock still runs and the program that holds it places the bids.
     m_frmEbay->Timer1->start();
     LoadSettings();
-    myBidPage->load();
+    if (m_windowBuilt) {
+        myBidPage->load();
+    }
 
     RefreshTimer::instance().StartRefreshTimer(Startup::refreshDelayMs(Startup::readRefreshSetting()));
 
@@ -323,7 +371,10 @@ void frmBidlark::LoadSettings()
 
 void frmBidlark::LoadListings()
 {
-    historyPage->LoadListings();
+    // Without the window the history is read when its page is first shown.
+    if (historyPage) {
+        historyPage->LoadListings();
+    }
 }
 
 bool frmBidlark::executeBid(const QString& sItemNum)
@@ -333,6 +384,7 @@ bool frmBidlark::executeBid(const QString& sItemNum)
 
 void frmBidlark::showMainWindow()
 {
+    buildWindow();
     if (!m_formLoaded) {
         Form_Load();
     }
@@ -353,7 +405,9 @@ QSize frmBidlark::designedSize() const
 void frmBidlark::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    layOut();
+    if (m_windowBuilt) {
+        layOut();
+    }
 }
 
 void frmBidlark::layOut()
@@ -384,19 +438,22 @@ void frmBidlark::closeEvent(QCloseEvent* event)
     // Closing only hides the window; the program lives on in the tray. The
     // next opening loads the window afresh, at the size it had.
     event->ignore();
-    WindowSize::keep(size());
+    if (m_windowBuilt) {
+        WindowSize::keep(size());
+    }
     hide();
     m_formLoaded = false;
 }
 
 void frmBidlark::selectPage(int n)
 {
+    buildWindow();
     xpNotchTab1->setSelectedTab(n);
 }
 
 int frmBidlark::currentPage() const
 {
-    return xpNotchTab1->SelectedTab();
+    return m_windowBuilt ? xpNotchTab1->SelectedTab() : 1;
 }
 
 void frmBidlark::xpNotchTab1_TabPressed(qint16)
@@ -453,17 +510,31 @@ void frmBidlark::exitProgram()
 
 void frmBidlark::withdrawNotice(const QString& text)
 {
-    if (lblNotice->isVisibleTo(this) && lblNotice->text() == text) {
-        lblNotice->setVisible(false);
-        layOut();
+    if (m_notice == text) {
+        m_notice.clear();
+        m_noticeOffersExit = false;
+        if (m_windowBuilt) {
+            lblNotice->setVisible(false);
+            cmdNoticeExit->setVisible(false);
+            layOut();
+        }
     }
 }
 
 void frmBidlark::showNotice(const QString& text, bool offerExit)
 {
-    lblNotice->setText(text);
+    m_notice = text;
+    m_noticeOffersExit = m_noticeOffersExit || offerExit;
+    if (m_windowBuilt) {
+        applyNotice();
+    }
+}
+
+void frmBidlark::applyNotice()
+{
+    lblNotice->setText(m_notice);
     lblNotice->setVisible(true);
-    if (offerExit) {
+    if (m_noticeOffersExit) {
         cmdNoticeExit->setVisible(true);
     }
     layOut();

@@ -37,7 +37,14 @@ public:
     explicit frmBidlark(QWidget* parent = nullptr);
     ~frmBidlark() override;
 
-    // Runs the window's load (once per hide/show cycle) without showing it.
+    // Builds the tab strip and the seven pages, once; the next load fills them.
+    // The window is built when it is first shown (or a page is selected):
+    // until then the program rests in the notification area without them,
+    // and without reading a font.
+    void buildWindow();
+    bool isWindowBuilt() const { return m_windowBuilt; }
+    // Runs the window's load (once per hide/show cycle) without showing it;
+    // the pages are filled when they are built.
     void Form_Load();
     bool isFormLoaded() const { return m_formLoaded; }
     // Loads the window when needed and shows it.
@@ -70,6 +77,8 @@ public:
     void showNotice(const QString& text, bool offerExit = false);
     // Hides the notice when it still says text (a later notice stays).
     void withdrawNotice(const QString& text);
+    // The notice shown (or to be shown once the window is built); empty without one.
+    const QString& notice() const { return m_notice; }
 
     // The stored account into the account window's fields, and the bid
     // schedule from the auction file.
@@ -99,11 +108,6 @@ public:
     // Asks whether the calendar is there and answers; when it is not, the
     // history's Open button is disabled. The answer comes later.
     void checkCalendar();
-    // checkCalendar() once the history is first shown (at once when it is on
-    // screen): the check reads the calendar, which needs the network library
-    // (libical, or the network for a CalDAV calendar), and only the history's
-    // Open button depends on it.
-    void checkCalendarWhenHistoryShown();
     // Says on the "General" tab where the reminders go, as the settings say now.
     void showCalendarPlace();
     // The tray's "web": the product web site in the default browser.
@@ -178,7 +182,9 @@ private:
     void resetPageControls();
     void xpNotchTab1_TabPressed(qint16 Index);
     void firstLoadSetup();
+    void connectBidExecution();
     void connectPages();
+    void applyNotice();
     // The window's size as designed: the smallest it may be.
     QSize designedSize() const;
     // Places the strip, the pages and the lines below for the window's size.
@@ -189,6 +195,7 @@ private:
     void ShowTrayAlert(AlertRecord& record, qint32& value, QString& text, bool reportFailure);
 
     UpdatePage* m_updatePage = nullptr;
+    bool m_windowBuilt = false;
     bool m_formLoaded = false;
     bool m_loading = false;
     int m_captureRequests = 0;
@@ -198,4 +205,9 @@ private:
     QPointer<QObject> m_capture;
     // Whether the user was told that no browser answered (and none has since).
     bool m_noBrowserTold = false;
+    // The notice line, and whether it offers "Exit" (kept for a window built later).
+    QString m_notice;
+    bool m_noticeOffersExit = false;
+    // The latest line about a placement, for a "Bids" page built later.
+    QString m_bidStatus;
 };

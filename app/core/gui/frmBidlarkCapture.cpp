@@ -162,15 +162,6 @@ void frmBidlark::showCalendarPlace()
     }
 }
 
-void frmBidlark::checkCalendarWhenHistoryShown()
-{
-    if (!historyPage || historyPage->isVisible()) {
-        checkCalendar();
-        return;
-    }
-    connect(historyPage, &HistoryPage::shown, this, &frmBidlark::checkCalendar, Qt::SingleShotConnection);
-}
-
 void frmBidlark::checkCalendar()
 {
     showCalendarPlace();

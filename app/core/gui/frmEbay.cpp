@@ -21,6 +21,22 @@ frmEbay::frmEbay(QWidget* parent)
     setObjectName(QStringLiteral("frmEbay"));
     setWindowTitle(QStringLiteral("frmEbay"));
 
+    // The engine's ticks fall on the clock's whole seconds (a plain
+    // one-second timer would drift from them) and run on its own thread; the
+    // clock here follows them.
+    m_engine = new BidEngine(this);
+    Timer1 = new DueBidTimer(*m_engine, this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    connect(m_engine, &BidEngine::tick, this, &frmEbay::Timer1_Timer);
+    connect(m_engine, &BidEngine::siteClockMeasured, this, [this](qint64 offsetMs) { m_siteOffsetMs = offsetMs; });
+}
+
+void frmEbay::buildForm()
+{
+    if (isFormBuilt()) {
+        return;
+    }
+
     lblTitle = new QLabel(QStringLiteral("Bidlark"), this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     QFont titleFont = lblTitle->font();
@@ -64,19 +80,31 @@ frmEbay::frmEbay(QWidget* parent)
     setTabOrder(txtEbayPwd1, txtEbayPwd2);
     setTabOrder(txtEbayPwd2, CmdSave);
     resize(FormUtil::twips(this, 4800), sizeHint().height());
-
-    // The engine's ticks fall on the clock's whole seconds (a plain
-    // one-second timer would drift from them) and run on its own thread; the
-    // clock here follows them.
-    m_engine = new BidEngine(this);
-    Timer1 = new DueBidTimer(*m_engine, this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    connect(m_engine, &BidEngine::tick, this, &frmEbay::Timer1_Timer);
-    connect(m_engine, &BidEngine::siteClockMeasured, this, [this](qint64 offsetMs) { m_siteOffsetMs = offsetMs; });
+    txteBayUID->setText(m_userId);
+    txtEbayPwd1->setText(m_password);
+    txtEbayPwd2->setText(m_password);
 
     // A settings file that cannot be written is reported, not fatal.
     connect(CmdSave, &QPushButton::clicked, this, [this] { FormUtil::guarded([this] { CmdSave_Click(); }); });
     connect(cmdCancel, &QPushButton::clicked, this, &frmEbay::cmdCancel_Click);
+}
+
+void frmEbay::setVisible(bool visible)
+{
+    if (visible) {
+        buildForm();
+    }
+    QDialog::setVisible(visible);
+}
+
+QString frmEbay::userId() const
+{
+    return isFormBuilt() ? txteBayUID->text() : m_userId;
+}
+
+QString frmEbay::password() const
+{
+    return isFormBuilt() ? txtEbayPwd1->text() : m_password;
 }
 
 void frmEbay::showEvent(QShowEvent* event)
@@ -126,9 +154,13 @@ void frmEbay::loadAccount()
         if (generation != m_accountGeneration) {
             return;
         }
-        txtEbayPwd1->setText(loaded.account.password);
-        txtEbayPwd2->setText(loaded.account.password);
-        txteBayUID->setText(loaded.account.userId);
+        m_userId = loaded.account.userId;
+        m_password = loaded.account.password;
+        if (isFormBuilt()) {
+            txtEbayPwd1->setText(loaded.account.password);
+            txtEbayPwd2->setText(loaded.account.password);
+            txteBayUID->setText(loaded.account.userId);
+        }
     };
     try {
         Account::load(this, arrived);

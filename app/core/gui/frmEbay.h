@@ -12,12 +12,25 @@ class QPushButton;
 
 // The account window: eBay user ID and password (twice). It stays loaded,
 // hidden, for the whole run; its one-second timer drives the bidding engine:
-// the main window's clock and the due-bid check.
+// the main window's clock and the due-bid check. Its labels, fields and
+// buttons are built when it is first shown (or buildForm() is called): until
+// then it holds the account as loaded.
 class frmEbay : public QDialog
 {
     Q_OBJECT
 public:
     explicit frmEbay(QWidget* parent = nullptr);
+
+    // Builds the labels, fields and buttons, once, filled with the account as
+    // last loaded.
+    void buildForm();
+    bool isFormBuilt() const { return txteBayUID != nullptr; }
+    void setVisible(bool visible) override;
+
+    // The account as the window holds it: what its fields say once built,
+    // else as last loaded.
+    QString userId() const;
+    QString password() const;
 
     // Stores the account. What the user typed is judged at once; storing
     // runs on (the password may go to the secret store), with Save disabled
@@ -63,6 +76,9 @@ protected:
 private:
     void showSaveOutcome(const Account::SaveOutcome& outcome);
 
+    // The account as last loaded, for the fields built later.
+    QString m_userId;
+    QString m_password;
     int m_accountGeneration = 0; // which load (or save) may still fill the fields
     int m_loadsUnderWay = 0;
     bool m_saving = false;

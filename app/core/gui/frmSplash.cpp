@@ -1,15 +1,12 @@
 #include "frmSplash.h"
 
-#include "AppIcon.h"
 #include "FormUtil.h"
+#include "SplashPicture.h"
 #include "core/TraceLog.h"
-#include "core/Version.h"
 
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QFile>
+#include <QPainter>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QWindow>
 
 frmSplash::frmSplash(QWidget* parent)
@@ -17,73 +14,24 @@ frmSplash::frmSplash(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
-
-    auto* frame = new QFrame(this);
-    frame->setFrameShape(QFrame::Box);
-    frame->setFrameShadow(QFrame::Plain);
-    frame->setLineWidth(1);
-    // A plain box draws in the text colour: the border's blue is the frame's
-    // own; the texts inside keep the usual colour.
-    QPalette framePalette = frame->palette();
-    framePalette.setColor(QPalette::Window, QColor(0xfb, 0xfb, 0xf6));
-    framePalette.setColor(QPalette::WindowText, QColor(0x38, 0x4f, 0x98));
-    frame->setPalette(framePalette);
-    frame->setAutoFillBackground(true);
-    frame->setObjectName(QStringLiteral("splashFrame"));
-
-    auto* picture = new QLabel(frame);
-    picture->setPixmap(AppIcon::pixmap(96));
-    picture->setAlignment(Qt::AlignTop);
-
-    lblProductName = new QLabel(QStringLiteral("Product"), frame);
-    lblProductName->setObjectName(QStringLiteral("lblProductName"));
-    QFont productFont = lblProductName->font();
-    productFont.setPointSizeF(productFont.pointSizeF() * 2.2);
-    productFont.setBold(true);
-    lblProductName->setFont(productFont);
-    FormUtil::setTextColour(lblProductName, QColor(0x38, 0x4f, 0x98));
-
-    lblTitle = new QLabel(QStringLiteral("Bidlark Application"), frame);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    QFont titleFont = lblTitle->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
-    lblTitle->setFont(titleFont);
-
-    Label1 = new QLabel(QStringLiteral("Your Companion to Ebay Auctions. Bidlark Application empowers you to set up "
-                                       "Microsoft Outlook Reminder from an ebay item."),
-        frame);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setWordWrap(true);
-
-    lblVersion = new QLabel(QStringLiteral("Version"), frame);
-    lblVersion->setObjectName(QStringLiteral("lblVersion"));
-    lblVersion->setAlignment(Qt::AlignRight);
-
-    for (QLabel* plain : {lblTitle, Label1, lblVersion}) {
-        FormUtil::setTextColour(plain, palette().color(QPalette::WindowText));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_picture = picture(devicePixelRatio());
+    if (!m_picture.isNull()) {
+        setFixedSize((QSizeF(m_picture.size()) / m_picture.devicePixelRatio()).toSize());
     }
-
-    auto* text = new QVBoxLayout;
-    text->addWidget(lblProductName);
-    text->addWidget(lblTitle);
-    text->addSpacing(8);
-    text->addWidget(Label1);
-    text->addStretch();
-    text->addWidget(lblVersion);
-    auto* row = new QHBoxLayout(frame);
-    row->setContentsMargins(18, 18, 18, 14);
-    row->setSpacing(18);
-    row->addWidget(picture);
-    row->addLayout(text, 1);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(frame);
-    resize(FormUtil::twips(this, 6900), FormUtil::twips(this, 3000));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &frmSplash::Timer1_Timer);
+}
+
+QImage frmSplash::picture(qreal devicePixelRatio)
+{
+    Q_INIT_RESOURCE(splash_picture);
+    QFile file(devicePixelRatio > 1.0 ? QStringLiteral(":/splash/splash@2x.picture")
+                                      : QStringLiteral(":/splash/splash.picture"));
+    return file.open(QIODevice::ReadOnly) ? SplashPicture::decode(file.readAll()) : QImage();
 }
 
 void frmSplash::showEvent(QShowEvent* event)
@@ -96,6 +44,14 @@ void frmSplash::showEvent(QShowEvent* event)
         Form_Load();
         Timer1->start();
     }
+}
+
+void frmSplash::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    // A screen between the two densities gets the denser picture, scaled down.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect(), m_picture);
 }
 
 bool frmSplash::eventFilter(QObject* watched, QEvent* event)
@@ -111,8 +67,6 @@ bool frmSplash::eventFilter(QObject* watched, QEvent* event)
 void frmSplash::Form_Load()
 {
     FormUtil::CenterForm(this);
-    lblVersion->setText(QStringLiteral("Version ") + Version::text());
-    lblProductName->setText(QStringLiteral("Bidlark"));
     traceLog(QStringLiteral("Loading frmSplash"));
 }
 
