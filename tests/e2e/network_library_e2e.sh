@@ -75,8 +75,8 @@ trap cleanup EXIT # xsession_start sets its own
 a=$work/a
 prepare "$a" 4001
 start_app "$a"
-check "the program starts and loads its bid list" \
-    "wait_for 'grep -q \"Added columns for bidListView\" \"$a/prog/log.log\"' 10"
+check "the program starts and places the folder's bids" \
+    "wait_for 'grep -q \"This program places the folder.s bids now\" \"$a/prog/log.log\"' 10"
 sleep 3 # the first seconds in the notification area
 idle=$(mapped_later)
 check "idle, it maps none of the network's libraries" "[ -z '$idle' ]"
@@ -99,8 +99,8 @@ b=$work/b
 prepare "$b" 4002
 rm "$b/lib/bidlark/libbidlarknet.so"
 start_app "$b"
-check "without its library the program starts" \
-    "wait_for 'grep -q \"Added columns for bidListView\" \"$b/prog/log.log\"' 10"
+check "without its library the program starts and places the bids" \
+    "wait_for 'grep -q \"This program places the folder.s bids now\" \"$b/prog/log.log\"' 10"
 make_due "$b" 4002 >/dev/null
 why="The bid on item 4002 could not be placed: .*the network library $b/lib/bidlark/libbidlarknet.so cannot be opened: No such file or directory"
 check "the user is told why the bid was not placed, naming the file" \
