@@ -11,19 +11,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xsession.sh"
 bidlark=$1 cli=$2 server=$3 library=$4
 
-for tool in Xvfb xdpyinfo xdotool; do
-    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps --test)"; exit 1; }
-done
-
-work=$(mktemp -d)
-app="" srv=""
-cleanup() {
-    xsession_stop
-    [ -n "$app" ] && kill -KILL "$app" 2>/dev/null
-    [ -n "$srv" ] && kill "$srv" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+require_tools Xvfb xdpyinfo xdotool
+bidding_work_folder
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus
 mkdir -p "$work/prog" "$work/runtime" "$work/config"
 chmod 700 "$work/runtime"
@@ -68,7 +57,7 @@ close=$(date -d "+1 hour" '+%Y-%m-%d %H:%M:%S')
 } >"$work/prog/bidlark.ini"
 
 xsession_start || exit 1
-trap cleanup EXIT # xsession_start sets its own
+trap bidding_cleanup EXIT # xsession_start sets its own
 XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config "$work/prog/Bidlark" >>"$work/out.log" 2>&1 &
 app=$!
 

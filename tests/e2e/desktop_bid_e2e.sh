@@ -10,19 +10,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xsession.sh"
 bidlark=$1 cli=$2 server=$3
 
-for tool in Xvfb xdpyinfo; do
-    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps --test)"; exit 1; }
-done
-
-work=$(mktemp -d)
-app="" srv=""
-cleanup() {
-    xsession_stop
-    [ -n "$app" ] && kill -KILL "$app" 2>/dev/null
-    [ -n "$srv" ] && kill "$srv" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+require_tools Xvfb xdpyinfo
+bidding_work_folder
 # No session bus: the account goes into the settings file, never a real keyring.
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus
 mkdir -p "$work/prog" "$work/runtime" "$work/config"
@@ -55,7 +44,7 @@ t0=$(($(date +%s) + 6))
 cli ini "$work/prog/bidlark.ini" set 4001 BidTime "$(date -d "@$t0" '+%Y-%m-%d %H:%M:%S')" >/dev/null
 
 xsession_start || exit 1
-trap cleanup EXIT # xsession_start sets its own
+trap bidding_cleanup EXIT # xsession_start sets its own
 start_app
 check "the program starts" "wait_for 'grep -q \"loading hot keys\" \"$log\"' 5"
 check "the bid arrives" "wait_for \"grep -q '^bid .* item=4001 ' '$bidlog'\" 10"

@@ -14,19 +14,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xsession.sh"
 bidlark=$1 cli=$2 server=$3 fill=$4
 
-for tool in Xvfb xdpyinfo xdotool; do
-    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps --test)"; exit 1; }
-done
-
-work=$(mktemp -d)
-app="" srv=""
-cleanup() {
-    xsession_stop
-    [ -n "$app" ] && kill -KILL "$app" 2>/dev/null
-    [ -n "$srv" ] && kill "$srv" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+require_tools Xvfb xdpyinfo xdotool
+bidding_work_folder
 # No session bus: the account goes into the settings file, never a real keyring.
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus
 bidlog=$work/server.log
@@ -69,7 +58,7 @@ make_due() {
 mapped_later() { grep -E "$later_libraries" "/proc/$app/maps" | awk '{print $6}' | sort -u; }
 
 xsession_start || exit 1
-trap cleanup EXIT # xsession_start sets its own
+trap bidding_cleanup EXIT # xsession_start sets its own
 
 # With the library.
 a=$work/a

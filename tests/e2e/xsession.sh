@@ -78,6 +78,33 @@ window_viewable()
     return 1
 }
 
+# Ends the test at once unless every named tool is on PATH.
+require_tools()
+{
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps --test)"; exit 1; }
+    done
+}
+
+# A work folder ($work) for a test of the program ($app) against the test
+# server ($srv): on exit the X session ends, both are killed and the folder
+# goes. xsession_start sets a trap of its own: set bidding_cleanup again after it.
+bidding_work_folder()
+{
+    work=$(mktemp -d)
+    app="" srv=""
+    trap bidding_cleanup EXIT
+}
+
+bidding_cleanup()
+{
+    xsession_stop
+    [ -n "$app" ] && kill -KILL "$app" 2>/dev/null
+    [ -n "$srv" ] && kill "$srv" 2>/dev/null
+    rm -rf "$work"
+}
+
 # One named check: "ok" when the command succeeds, else "FAIL" and one more
 # in $failures.
 failures=0
