@@ -95,9 +95,6 @@ void frmBidlark::buildWindow()
     myBidPage = new MyBidPage(Pic[5]);
     bidsPage = new BidsPage(Pic[6]);
     connectPages();
-    if (m_frmEbay) {
-        connect(m_frmEbay, &frmEbay::clockChanged, lblclock, &QLabel::setText);
-    }
     if (!m_bidStatus.isEmpty()) {
         bidsPage->showStatus(m_bidStatus);
     }
@@ -119,7 +116,7 @@ frmBidlark::~frmBidlark()
 
 void frmBidlark::connectBidExecution()
 {
-    bidExecution->setUserIdSource([this] { return m_frmEbay ? m_frmEbay->userId() : QString(); });
+    bidExecution->setUserIdSource([this] { return accountUserId(); });
     connect(bidExecution, &BidExecution::reBidRequested, this, [this](const QString& item) {
         // The window opens on the item: a window loaded now starts on its first page.
         showMainWindow();
@@ -155,7 +152,7 @@ void frmBidlark::connectPages()
 {
     // The pages and the bid execution know nothing of each other: what one
     // asks of another goes through here.
-    bidsPage->setUserIdSource([this] { return m_frmEbay ? m_frmEbay->userId() : QString(); });
+    bidsPage->setUserIdSource([this] { return accountUserId(); });
     myBidPage->setAccountWindow([this] { return m_frmEbay; });
 
     connect(historyPage, &HistoryPage::openAppointment, this, &frmBidlark::DisplayOutlookAppt);
@@ -181,6 +178,11 @@ void frmBidlark::connectPages()
             });
     connect(bidExecution, &BidExecution::bidNowBusyChanged, bidsPage,
             [this](bool busy) { bidsPage->cmdbidNow->setEnabled(!busy); });
+}
+
+QString frmBidlark::accountUserId() const
+{
+    return m_frmEbay ? m_frmEbay->userId() : QString();
 }
 
 void frmBidlark::buildImageList()
@@ -338,9 +340,12 @@ void frmBidlark::Form_Load()
         // A window of its own: it stays loaded and ticking while the main
         // window is hidden.
         m_frmEbay = new frmEbay();
-        if (lblclock) {
-            connect(m_frmEbay, &frmEbay::clockChanged, lblclock, &QLabel::setText);
-        }
+        // The clock line is under the pages: it shows once they are built.
+        connect(m_frmEbay, &frmEbay::clockChanged, this, [this](const QString& text) {
+            if (lblclock) {
+                lblclock->setText(text);
+            }
+        });
         bidExecution->attach(m_frmEbay->engine());
     }
     // The engine asks for the folder's scheduler lock every second: without

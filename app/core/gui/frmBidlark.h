@@ -77,8 +77,6 @@ public:
     void showNotice(const QString& text, bool offerExit = false);
     // Hides the notice when it still says text (a later notice stays).
     void withdrawNotice(const QString& text);
-    // The notice shown (or to be shown once the window is built); empty without one.
-    const QString& notice() const { return m_notice; }
 
     // The stored account into the account window's fields, and the bid
     // schedule from the auction file.
@@ -185,6 +183,8 @@ private:
     void connectBidExecution();
     void connectPages();
     void applyNotice();
+    // The account's user ID as the account window holds it; empty before it is loaded.
+    QString accountUserId() const;
     // The window's size as designed: the smallest it may be.
     QSize designedSize() const;
     // Places the strip, the pages and the lines below for the window's size.

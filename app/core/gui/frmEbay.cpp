@@ -80,13 +80,18 @@ void frmEbay::buildForm()
     setTabOrder(txtEbayPwd1, txtEbayPwd2);
     setTabOrder(txtEbayPwd2, CmdSave);
     resize(FormUtil::twips(this, 4800), sizeHint().height());
-    txteBayUID->setText(m_userId);
-    txtEbayPwd1->setText(m_password);
-    txtEbayPwd2->setText(m_password);
+    showAccount();
 
     // A settings file that cannot be written is reported, not fatal.
     connect(CmdSave, &QPushButton::clicked, this, [this] { FormUtil::guarded([this] { CmdSave_Click(); }); });
     connect(cmdCancel, &QPushButton::clicked, this, &frmEbay::cmdCancel_Click);
+}
+
+void frmEbay::showAccount()
+{
+    txtEbayPwd1->setText(m_password);
+    txtEbayPwd2->setText(m_password);
+    txteBayUID->setText(m_userId);
 }
 
 void frmEbay::setVisible(bool visible)
@@ -157,9 +162,7 @@ void frmEbay::loadAccount()
         m_userId = loaded.account.userId;
         m_password = loaded.account.password;
         if (isFormBuilt()) {
-            txtEbayPwd1->setText(loaded.account.password);
-            txtEbayPwd2->setText(loaded.account.password);
-            txteBayUID->setText(loaded.account.userId);
+            showAccount();
         }
     };
     try {

@@ -75,6 +75,8 @@ protected:
 
 private:
     void showSaveOutcome(const Account::SaveOutcome& outcome);
+    // The account as last loaded into the fields.
+    void showAccount();
 
     // The account as last loaded, for the fields built later.
     QString m_userId;
